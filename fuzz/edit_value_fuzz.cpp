@@ -32,6 +32,16 @@ bool IsAscii(const std::string& text) {
     return true;
 }
 
+// "inf" or "nan" that the format's own text does not hold: a display never read back.
+bool ShowsNoNumber(const std::u16string& text, const std::u16string& format) {
+    for (const std::u16string_view word : {u"inf", u"INF", u"nan", u"NAN"}) {
+        if (text.find(word) != std::u16string::npos && format.find(word) == std::u16string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,6 +89,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (useComma && dataType == TEditDataType::Real) {
         Require(exited.size() <= MaxRealDisplayLength);
+    }
+    // What leaving shows comes back on entering, and after one round nothing changes any more.
+    if (dataType == TEditDataType::Integer || dataType == TEditDataType::Real) {
+        // With both, entering shows the format and leaving the groups; a format that drops
+        // digits then changes the value by design, so only one display form is compared.
+        const bool display = useComma != !format.empty();
+        const std::u16string back = EnterText(exited, dataType, format);
+        const std::u16string again = ExitText(back, dataType, format, useComma);
+        const std::u16string backAgain = EnterText(again, dataType, format);
+        Require(backAgain == back);
+        Require(ExitText(backAgain, dataType, format, useComma) == again);
+        Require(!ShowsNoNumber(back, format));
+        if (display) {
+            Require(again == exited);
+            Require(back.empty() == exited.empty());
+            Require(!ShowsNoNumber(exited, format));
+        }
     }
     if (const auto checked = CheckFormat(format, dataType)) {
         Require(IsAscii(checked->conversion) && checked->conversion.size() <= 16);

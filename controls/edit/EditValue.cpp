@@ -77,12 +77,32 @@ long double Cut(const std::string& rendering) {
     return negative ? -cut : cut;
 }
 
-// Drops the minus sign of a rendering that shows zero ("-0", "-0.00"): a display need not tell
-// negative zero or a tiny negative value cut to zero from zero.
-void DropSignOfZero(std::string& text) {
-    if (!text.empty() && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos) {
-        text.erase(0, 1);
+// Whether the decimal k / 10^digits reads back as `stored` when typed.
+bool ReadsAs(long double k, int digits, double stored) {
+    std::string text = std::to_string(static_cast<long long>(std::fabs(k)));
+    if (text.size() <= static_cast<std::size_t>(digits)) {
+        text.insert(0, static_cast<std::size_t>(digits) + 1 - text.size(), '0');
     }
+    text.insert(text.size() - static_cast<std::size_t>(digits), 1, '.');
+    double back = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    return (k < 0 ? -back : back) == stored;
+}
+
+// A typed value reaches us through a double, which holds it only to within half a unit in its
+// last place. Scaled by 10^digits, that error outgrows the half millionth the six-decimal
+// rendering forgives once the value has about nine integer digits: 895061309.68 is stored as
+// 895061309.6799999475, and cutting its scaled value shows 895061309.67, then .66 on the next
+// round. When the cut does not read back as the stored double but one step away from zero does,
+// that step is what was typed.
+long double SettleCut(long double cut, long double value, int digits) {
+    const auto stored = static_cast<double>(value);
+    if (static_cast<long double>(stored) != value || !(std::fabs(cut) < TwoTo63 - 1) ||
+        ReadsAs(cut, digits, stored)) {
+        return cut;
+    }
+    const long double away = cut + (value < 0 ? -1.0L : 1.0L);
+    return ReadsAs(away, digits, stored) ? away : cut;
 }
 
 std::string StripZeros(std::string text) {
@@ -94,13 +114,100 @@ std::string StripZeros(std::string text) {
     return text;
 }
 
-template <typename T>
-std::u16string ApplyFormat(std::u16string_view formatStr, TEditDataType dataType, T value) {
+template <typename T> std::u16string Show(const ValueFormat& format, T value) {
+    return format.prefix + Widen(Render(format.conversion.c_str(), value)) + format.suffix;
+}
+
+// The number inside a text that `format` may have produced, without what the format added
+// around it: its literal text, the spaces of a width or of the ' ' flag, a '+' flag, leading
+// zeros of a width or precision, and (for reals) the zeros that end a fraction. None of these
+// change the value, and without them a display such as "   42" or "2.500...0" is read back.
+// A text the format did not produce is returned as it is, less spaces and a '+'.
+std::u16string NumberIn(std::u16string_view text, const ValueFormat& format, bool real) {
+    if (!format.prefix.empty() && text.starts_with(format.prefix)) {
+        text.remove_prefix(format.prefix.size());
+    }
+    if (!format.suffix.empty() && text.ends_with(format.suffix)) {
+        text.remove_suffix(format.suffix.size());
+    }
+    while (!text.empty() && text.front() == u' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == u' ') {
+        text.remove_suffix(1);
+    }
+    if (text.size() > 1 && text[0] == u'+' && text[1] != u'-' && text[1] != u'+') {
+        text.remove_prefix(1);
+    }
+    // Only a plain number has its zeros dropped: [-] digits [. digits] [e|E [sign] digits].
+    auto digitsFrom = [&](std::size_t i) {
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+            ++i;
+        }
+        return i;
+    };
+    const std::size_t start = !text.empty() && text[0] == u'-' ? 1 : 0;
+    const std::size_t intEnd = digitsFrom(start);
+    std::size_t fracEnd = intEnd;
+    if (real && fracEnd < text.size() && text[fracEnd] == u'.') {
+        fracEnd = digitsFrom(fracEnd + 1);
+    }
+    std::size_t end = fracEnd;
+    if (real && end < text.size() && (text[end] == u'e' || text[end] == u'E')) {
+        std::size_t i = end + 1;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+            ++i;
+        }
+        const std::size_t expEnd = digitsFrom(i);
+        end = expEnd > i ? expEnd : end;
+    }
+    if (intEnd == start || end != text.size()) {
+        return std::u16string(text);
+    }
+    std::size_t firstDigit = start;
+    while (firstDigit + 1 < intEnd && text[firstDigit] == u'0') {
+        ++firstDigit;
+    }
+    std::size_t lastFrac = fracEnd;
+    while (lastFrac > intEnd + 1 && text[lastFrac - 1] == u'0') {
+        --lastFrac;
+    }
+    if (lastFrac == intEnd + 1) {
+        lastFrac = intEnd; // a point with no digits left after it
+    }
+    std::u16string number(text.substr(0, start));
+    number += text.substr(firstDigit, lastFrac - firstDigit);
+    number += text.substr(fracEnd);
+    return number;
+}
+
+// The value of `text` shown through `formatStr`, or the empty text when the text holds no value
+// or when the display could not be read back to the same display: a value the field cannot
+// give back on the next entry is refused now, like any other text without a value.
+std::u16string Formatted(std::u16string_view text, TEditDataType dataType,
+                         std::u16string_view formatStr) {
     const auto format = CheckFormat(formatStr, dataType);
     if (!format) {
         return {};
     }
-    return format->prefix + Widen(Render(format->conversion.c_str(), value)) + format->suffix;
+    if (dataType == TEditDataType::Integer) {
+        const std::int32_t value = ParseIntegerText(NumberIn(text, *format, false));
+        if (value == InvalidInteger) {
+            return {};
+        }
+        std::u16string shown = Show(*format, value);
+        return ParseIntegerText(NumberIn(shown, *format, false)) == value ? shown : u"";
+    }
+    const long double value = ParseRealText(NumberIn(text, *format, true));
+    if (value == InvalidReal || !std::isfinite(value)) {
+        return {};
+    }
+    std::u16string shown = Show(*format, value);
+    const long double back = ParseRealText(NumberIn(shown, *format, true));
+    if (back == InvalidReal || Show(*format, back) != shown) {
+        return {};
+    }
+    return shown;
 }
 
 } // namespace
@@ -110,7 +217,10 @@ std::int32_t ParseIntegerText(std::u16string_view text) {
         return InvalidInteger;
     }
     const bool negative = text[0] == u'-';
-    std::uint32_t magnitude = 0;
+    // A number outside the 32-bit range is no value: wrapping would show another number as the
+    // user's. 2^31 fits only with the sign.
+    const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
+    std::uint64_t magnitude = 0;
     for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c == u',') {
@@ -119,9 +229,13 @@ std::int32_t ParseIntegerText(std::u16string_view text) {
         if (c < u'0' || c > u'9') {
             return InvalidInteger;
         }
-        magnitude = magnitude * 10u + static_cast<std::uint32_t>(c - u'0'); // wraps by design
+        magnitude = magnitude * 10u + static_cast<std::uint64_t>(c - u'0');
+        if (magnitude > limit) {
+            return InvalidInteger;
+        }
     }
-    return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return static_cast<std::int32_t>(negative ? -value : value);
 }
 
 long double ParseRealText(std::u16string_view text) {
@@ -154,11 +268,15 @@ long double ParseRealText(std::u16string_view text) {
     const auto [end, error] = std::from_chars(first, rest.data() + rest.size(), value);
     if (error == std::errc::result_out_of_range) {
         // At most 64 units: the digits alone lie within 10^+-64, so only a negative exponent can
-        // underflow and only a non-negative one can overflow. strtod gives 0 and HUGE_VAL.
+        // underflow and only a non-negative one can overflow. Underflow reads as 0; a number too
+        // large for a double is no value, as an infinity could be shown but never read back.
         const std::string_view number(first, static_cast<std::size_t>(end - first));
         const bool tiny = number.find("e-") != std::string_view::npos ||
                           number.find("E-") != std::string_view::npos;
-        value = tiny ? 0.0 : HUGE_VAL;
+        if (!tiny) {
+            return InvalidReal;
+        }
+        value = 0.0;
     }
     return static_cast<long double>(negative ? -value : value);
 }
@@ -199,9 +317,16 @@ std::u16string FormatReal(long double value, int digits, TEditRound mode, bool s
         for (int i = 0; i < digits; ++i) {
             scale *= 10.0L;
         }
-        const long double rounded = RoundValue(value * scale, mode) / scale;
+        long double whole = RoundValue(value * scale, mode);
+        if (mode == TEditRound::Omit || (mode == TEditRound::Revalue && value < 0)) {
+            whole = SettleCut(whole, value, digits);
+        }
+        long double rounded = whole / scale;
         if (!std::isfinite(rounded)) {
             return {};
+        }
+        if (rounded == 0) {
+            rounded = 0.0L; // a negative zero, left by cutting a small negative value, shows as 0
         }
         text = Render("%.*Lf", digits, rounded);
         if (text.size() > MaxRealDisplayLength) {
@@ -212,12 +337,12 @@ std::u16string FormatReal(long double value, int digits, TEditRound mode, bool s
         }
     } else {
         const long double rounded = RoundValue(value, mode);
-        if (!(std::fabs(rounded) < TwoTo63)) {
-            return {}; // no 64-bit integer holds it
+        // -2^63 is the one value of this magnitude that a 64-bit integer holds.
+        if (!(rounded >= -TwoTo63 && rounded < TwoTo63)) {
+            return {};
         }
-        text = std::to_string(static_cast<long long>(rounded));
+        text = std::to_string(static_cast<long long>(rounded)); // truncation: "-0" cannot occur
     }
-    DropSignOfZero(text);
     return Widen(text);
 }
 
@@ -247,14 +372,15 @@ std::u16string GroupRealText(std::u16string_view text) {
 
 std::u16string EnterText(std::u16string_view text, TEditDataType dataType,
                          std::u16string_view formatStr) {
+    if (!formatStr.empty() &&
+        (dataType == TEditDataType::Integer || dataType == TEditDataType::Real)) {
+        return Formatted(text, dataType, formatStr);
+    }
     switch (dataType) {
     case TEditDataType::Integer: {
         const std::int32_t value = ParseIntegerText(text);
         if (value == InvalidInteger) {
             return {};
-        }
-        if (!formatStr.empty()) {
-            return ApplyFormat(formatStr, dataType, value);
         }
         return Widen(std::to_string(value));
     }
@@ -262,9 +388,6 @@ std::u16string EnterText(std::u16string_view text, TEditDataType dataType,
         const long double value = ParseRealText(text);
         if (value == InvalidReal) {
             return {};
-        }
-        if (!formatStr.empty()) {
-            return ApplyFormat(formatStr, dataType, value);
         }
         return FormatReal(value, 2, TEditRound::Omit, true);
     }
@@ -281,13 +404,20 @@ std::u16string ExitText(std::u16string_view text, TEditDataType dataType,
         return std::u16string(text);
     }
     if (useComma) {
-        if (dataType == TEditDataType::Integer) {
-            return FormatIntegerGrouped(ParseIntegerText(text));
+        // The grouped display does not use the format, but entering did: read through it.
+        const bool real = dataType == TEditDataType::Real;
+        std::u16string number(text);
+        if (const auto format =
+                formatStr.empty() ? std::nullopt : CheckFormat(formatStr, dataType)) {
+            number = NumberIn(text, *format, real);
         }
-        return GroupRealText(FormatReal(ParseRealText(text), 2, TEditRound::Omit, true));
+        if (!real) {
+            return FormatIntegerGrouped(ParseIntegerText(number));
+        }
+        return GroupRealText(FormatReal(ParseRealText(number), 2, TEditRound::Omit, true));
     }
     if (!formatStr.empty()) {
-        return EnterText(text, dataType, formatStr);
+        return Formatted(text, dataType, formatStr);
     }
     return std::u16string(text);
 }

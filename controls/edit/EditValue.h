@@ -35,11 +35,12 @@ inline constexpr std::size_t MaxRealDisplayLength = 64; // FormatReal and GroupR
 inline constexpr std::size_t MaxIntegerDisplayLength = 32;
 
 // Commas are skipped anywhere, '-' counts only as the very first unit, anything else is invalid.
-// Digits accumulate modulo 2^32; no digits at all give 0.
+// A number outside the 32-bit range is invalid too; no digits at all give 0.
 std::int32_t ParseIntegerText(std::u16string_view text);
 
 // Commas removed, then the longest leading decimal number (after ASCII white space) converted to
-// double and widened; no number at all gives 0. Overflow gives an infinity, underflow a zero.
+// double and widened; no number at all gives 0. Underflow gives a zero; a number beyond the range
+// of a double holds no value.
 long double ParseRealText(std::u16string_view text);
 
 // Rounds to an integer; the decisions read the six-decimal "%Lf" rendering of x, except Revalue on
@@ -48,8 +49,11 @@ long double RoundValue(long double x, TEditRound mode);
 
 // value rounded at `digits` decimals by `mode` and rendered in fixed point (digits <= 0: as an
 // integer). A value that is not finite or whose rendering needs more than MaxRealDisplayLength
-// units, before zeros are stripped, gives the empty text; so does a rounded value of 2^63 or more
-// at 0 digits. A rendering that shows zero carries no minus sign.
+// units, before zeros are stripped, gives the empty text; so does a rounded value outside the
+// 64-bit integer range at 0 digits. Only a negative zero loses its sign: a small negative value
+// that a mode leaves as it is shows as "-0.00". When a cut (Omit, Revalue below zero) of a value
+// that is exactly a double gives a display that does not read back as that double, but the next
+// display away from zero does, the latter is shown: a typed 895061309.68 stays .68.
 std::u16string FormatReal(long double value, int digits, TEditRound mode, bool stripZeros);
 
 // Decimal with ',' between groups of three digits; InvalidInteger gives the empty text.
@@ -58,6 +62,10 @@ std::u16string FormatIntegerGrouped(std::int32_t value);
 // Groups the part of a fixed-point text before its first '.'; a result longer than
 // MaxRealDisplayLength units gives the empty text.
 std::u16string GroupRealText(std::u16string_view text);
+
+// With a format, both transforms read the number inside the display that the format made (its
+// literal text, padding, '+' and surplus zeros set aside), and refuse a value whose display
+// could not be read back the same way: the field never shows what it cannot give back.
 
 // The text to show while the edit has the focus.
 std::u16string EnterText(std::u16string_view text, TEditDataType dataType,

@@ -189,6 +189,48 @@ INSTANTIATE_TEST_SUITE_P(
                                  u"42", u"", u""}),
     [](const ::testing::TestParamInfo<Transition>& info) { return info.param.Name; });
 
+// Typed, left, entered, left and entered again: a value never changes or disappears by itself.
+TEST_F(BaseEditTest, LeavingAndEnteringGiveBackTheSameValue) {
+    struct Case {
+        TEditDataType Type;
+        bool UseComma;
+        std::u16string Format;
+        std::u16string Typed;
+        std::u16string Shown;   // after each leave
+        std::u16string Entered; // after each entry
+    };
+    const auto Integer = TEditDataType::Integer;
+    const auto Real = TEditDataType::Real;
+    const Case cases[] = {
+        {Integer, true, u"", u"12345678901", u"", u""},
+        {Integer, true, u"", u"4,294,967,297", u"", u""},
+        {Integer, true, u"", u"2147483647", u"2,147,483,647", u"2147483647"},
+        {Integer, false, u"%5d", u"42", u"   42", u"   42"},
+        {Integer, false, u"%-5d kg", u"-7", u"-7    kg", u"-7    kg"},
+        {Integer, false, u"%5d", u"12345678901", u"", u""},
+        {Real, false, u"%.3Lf", u"1e400", u"", u""},
+        {Real, false, u"%.3Lf", u"2.5", u"2.500", u"2.500"},
+        {Real, false, u"%.3Lf", u"1e64", u"", u""},
+        {Real, true, u"", u"895061309.68", u"895,061,309.68", u"895061309.68"},
+        {Real, false, u"%12.2Lf", u"-895061309.68", u"-895061309.68", u"-895061309.68"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Typed.begin(), c.Typed.end()));
+        edit->SetDataType(c.Type);
+        edit->SetUseComma(c.UseComma);
+        edit->SetFormatStr(c.Format);
+        edit->SetText(u"");
+        Enter();
+        Type(c.Typed);
+        for (int round = 0; round < 2; ++round) {
+            Leave();
+            EXPECT_EQ(edit->Text(), c.Shown) << "round " << round;
+            Enter();
+            EXPECT_EQ(edit->Text(), c.Entered) << "round " << round;
+        }
+    }
+}
+
 TEST_F(BaseEditTest, ReadOnlyKeepsItsTextAndColourButLosesTheSelection) {
     edit->SetDataType(TEditDataType::Integer);
     edit->SetText(u"12a");

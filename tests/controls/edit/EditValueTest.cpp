@@ -40,9 +40,17 @@ TEST(ParseIntegerText, Table) {
         {u",,,", 0},
         {u"-", 0},
         {u"-2147483648", -2147483647 - 1},
-        {u"2147483648", -2147483647 - 1}, // digits wrap modulo 2^32
-        {u"4294967296", 0},
+        {u"2,147,483,647", 2147483647},
         {Padded(u"42", 32, u','), 42},
+        {Padded(u"42", 32, u'0'), 42},
+        // Outside the 32-bit range: no value, never a wrapped one.
+        {u"2147483648", InvalidInteger},
+        {u"-2147483649", InvalidInteger},
+        {u"4294967296", InvalidInteger},
+        {u"4,294,967,297", InvalidInteger},
+        {u"12345678901", InvalidInteger},
+        {u"-18446744073709551617", InvalidInteger},
+        {std::u16string(32, u'9'), InvalidInteger},
         {u"", InvalidInteger},
         {u",-5", InvalidInteger},
         {u"5-", InvalidInteger},
@@ -85,8 +93,9 @@ TEST(ParseRealText, Table) {
         {u"nan", 0.0L},
         {u"0x1p3", 0.0L},
         {u"\uFF15", 0.0L}, // full-width five
-        {u"1e400", Inf},
-        {u"-1e400", -Inf},
+        {u"1e308", static_cast<long double>(1e308)},
+        {u"1e400", InvalidReal}, // beyond a double: no value rather than an infinity
+        {u"-1e400", InvalidReal},
         {u"1e-400", 0.0L},
         {u"1e-4932", 0.0L}, // even near the marker, parsing gives no InvalidReal
         {Padded(u"1", 64, u' '), 1.0L},
@@ -169,6 +178,28 @@ TEST(FormatReal, Table) {
         {d(-0.004), 2, Omit, true, u"0"},
         {d(-0.004), 2, Omit, false, u"0.00"},
         {d(-0.4), 0, Omit, true, u"0"},
+        // Only a negative zero loses its sign; a mode that keeps the value keeps "-0.00".
+        {d(-0.001), 2, static_cast<TEditRound>(7), false, u"-0.00"},
+        {d(-0.001), 2, static_cast<TEditRound>(7), true, u"-0"},
+        {d(-0.001), 2, Round, false, u"0.00"},
+        {d(-0.001), 2, Revalue, false, u"0.00"},
+        {-0.0L, 2, Omit, false, u"0.00"},
+        // At 0 digits, every rounded value a 64-bit integer holds, -2^63 included.
+        {-0x1p63L, 0, Omit, true, u"-9223372036854775808"},
+        {-0x1p63L, 0, static_cast<TEditRound>(7), true, u"-9223372036854775808"},
+        {-9223372036854775807.5L, 0, Round, true, u"-9223372036854775808"},
+        {-9223372036854775807.5L, 0, Omit, true, u"-9223372036854775807"},
+        {0x1p63L - 1, 0, Omit, true, u"9223372036854775807"},
+        {9223372036854775807.5L, 0, Revalue, true, u""}, // rounds up to 2^63
+        {-0x1p63L - 1, 0, Omit, true, u""},
+        // A typed value with many integer digits shows as typed, not a cent less: its double
+        // lies a little below it, by more than the six-decimal rendering forgives once scaled.
+        {d(895061309.68), 2, Omit, true, u"895061309.68"},
+        {d(-895061309.68), 2, Omit, true, u"-895061309.68"},
+        {d(-895061309.68), 2, Revalue, true, u"-895061309.68"},
+        {d(895061309.68), 2, Round, true, u"895061309.68"},
+        {d(12345678901234.56), 2, Omit, true, u"12345678901234.56"},
+        {d(895061309.679), 2, Omit, true, u"895061309.67"},
         // Limits: a rendering over 64 units, or no finite value, holds no value.
         {d(1e40), 2, Omit, true, u"10000000000000000303786028427003666890752"},
         {d(1e62), 2, Omit, false, u""},
@@ -301,6 +332,170 @@ TEST(ExitText, RoundTripOfTheWorkedExample) {
     EXPECT_EQ(EnterText(shown, TEditDataType::Real, u""), u"1234567.89");
 }
 
+// Leaving, entering and leaving again: what the user sees on leaving comes back on entering.
+struct FocusConfig {
+    TEditDataType type;
+    bool useComma;
+    std::u16string format;
+};
+
+std::string Describe(const FocusConfig& c, std::u16string_view typed) {
+    return "'" + Narrow(typed) + "' type " + std::to_string(static_cast<int>(c.type)) + " comma " +
+           std::to_string(c.useComma) + " format '" + Narrow(c.format) + "'";
+}
+
+TEST(FocusRoundTrip, Table) {
+    struct Case {
+        FocusConfig config;
+        std::u16string typed;
+        std::u16string shown;   // after leaving
+        std::u16string entered; // after entering again
+    };
+    const auto Integer = TEditDataType::Integer;
+    const auto Real = TEditDataType::Real;
+    const Case cases[] = {
+        // An integer outside 32 bits holds no value, whatever the display.
+        {{Integer, true, u""}, u"12345678901", u"", u""},
+        {{Integer, true, u""}, u"4,294,967,297", u"", u""},
+        {{Integer, false, u"%d"}, u"2147483648", u"", u""},
+        {{Integer, false, u""}, u"12345678901", u"12345678901", u""}, // as "12a" does
+        {{Integer, true, u""}, u"-2147483648", u"-2,147,483,648", u"-2147483648"},
+        // Entering reads the value through what the format added.
+        {{Integer, false, u"%5d"}, u"42", u"   42", u"   42"},
+        {{Integer, false, u"%5d"}, u"-42", u"  -42", u"  -42"},
+        {{Integer, false, u"%-6d|"}, u"42", u"42    |", u"42    |"},
+        {{Integer, false, u"%+d"}, u"42", u"+42", u"+42"},
+        {{Integer, false, u"% d"}, u"42", u" 42", u" 42"},
+        {{Integer, false, u"No. %05d"}, u"-42", u"No. -0042", u"No. -0042"},
+        {{Integer, false, u"%5d"}, u"+-42", u"", u""},
+        // With separators too, leaving reads the value through the format entering used.
+        {{Integer, true, u"%8d"}, u"1234567", u"1,234,567", u" 1234567"},
+        {{Real, true, u"<%.3Lf>"}, u"-1234.5", u"-1,234.5", u"<-1234.500>"},
+        // A real the field could not give back is refused on leaving, never shown as "inf".
+        {{Real, false, u"%.3Lf"}, u"1e400", u"", u""},
+        {{Real, false, u"%.3Lf"}, u"-1e400", u"", u""},
+        {{Real, true, u""}, u"1e400", u"", u""},
+        {{Real, false, u""}, u"1e400", u"1e400", u""},
+        {{Real, false, u"%.3Lf"},
+         u"1e60",
+         u"999999999999999949387135297074018866963645011013410073083904.000",
+         u"999999999999999949387135297074018866963645011013410073083904.000"},
+        {{Real, false, u"%.3Lf"}, u"1e64", u"", u""}, // 65 digits: more than a real text holds
+        {{Real, false, u"%10.2Lf"}, u"2.5", u"      2.50", u"      2.50"},
+        {{Real, false, u"[%.1Lf]"}, u"-2.5", u"[-2.5]", u"[-2.5]"},
+        {{Real, false, u"%Le"}, u"1234.5", u"1.234500e+03", u"1.234500e+03"},
+        {{Real, false, u"%.3Lf"}, u"-0.001", u"-0.001", u"-0.001"},
+        // Cutting at two decimals takes nothing from a typed value with many digits.
+        {{Real, true, u""}, u"895061309.68", u"895,061,309.68", u"895061309.68"},
+        {{Real, false, u""}, u"-895061309.68", u"-895061309.68", u"-895061309.68"},
+        {{Real, true, u""}, u"-0.001", u"0", u"0"},
+    };
+    for (const Case& c : cases) {
+        const FocusConfig& f = c.config;
+        const std::u16string shown = ExitText(c.typed, f.type, f.format, f.useComma);
+        const std::u16string entered = EnterText(shown, f.type, f.format);
+        EXPECT_EQ(shown, c.shown) << Describe(f, c.typed);
+        EXPECT_EQ(entered, c.entered) << Describe(f, c.typed);
+        EXPECT_EQ(ExitText(entered, f.type, f.format, f.useComma),
+                  f.useComma || !f.format.empty() ? c.shown : c.entered)
+            << Describe(f, c.typed);
+    }
+}
+
+// Over every data type and several formats: after one leave and entry, leaving and entering
+// change nothing more; with a display form, what was shown on leaving is shown again.
+TEST(FocusRoundTrip, EveryValueComesBack) {
+    const auto Integer = TEditDataType::Integer;
+    const auto Real = TEditDataType::Real;
+    const FocusConfig configs[] = {
+        {Integer, false, u""},
+        {Integer, true, u""},
+        {Integer, false, u"%d"},
+        {Integer, false, u"%5d"},
+        {Integer, false, u"%-6d|"},
+        {Integer, false, u"%+d"},
+        {Integer, false, u"% d"},
+        {Integer, false, u"%05d"},
+        {Integer, false, u"No. %05d"},
+        {Integer, false, u"%.4d"},
+        {Integer, false, u"%512d"},
+        {Real, false, u""},
+        {Real, true, u""},
+        {Real, false, u"%.3Lf"},
+        {Real, false, u"%10.2Lf"},
+        {Real, false, u"%-10.2Lf|"},
+        {Real, false, u"%+.2Lf"},
+        {Real, false, u"%08.3Lf kg"},
+        {Real, false, u"%Le"},
+        {Real, false, u"%.0Le"},
+        {Real, false, u"%Lg"},
+        {Real, false, u"[%.1Lf]"},
+        {Real, false, u"%.512Lf"},
+        {Real, false, u"%#.0Lf"},
+        {Integer, true, u"%8d"},
+        {Real, true, u"<%.3Lf>"},
+        {TEditDataType::String, true, u"%d"},
+    };
+    const std::u16string values[] = {
+        u"0",
+        u"42",
+        u"-42",
+        u"007",
+        u"1,234,567",
+        u"2147483647",
+        u"-2147483648",
+        u"-2147483647",
+        u"2147483648",
+        u"12345678901",
+        u"4,294,967,297",
+        u"2.5",
+        u"-2.5",
+        u"0.1",
+        u"-0.001",
+        u"12.999",
+        u"0.29",
+        u"1234567.891",
+        u"895061309.68",
+        u"-895061309.68",
+        u"12345678901234.56",
+        u"9007199254740993",
+        u"1e20",
+        u"1e50",
+        u"1e60",
+        u"1e63",
+        u"1e64",
+        u"1e300",
+        u"1e400",
+        u"-1e400",
+        u"1e-400",
+        u"abc",
+        u"12abc",
+        u"12a",
+        u"-",
+        u"",
+        u" 5",
+    };
+    for (const FocusConfig& f : configs) {
+        const bool display = f.type != TEditDataType::String && (f.useComma || !f.format.empty());
+        for (const std::u16string& typed : values) {
+            const std::u16string shown = ExitText(typed, f.type, f.format, f.useComma);
+            const std::u16string entered = EnterText(shown, f.type, f.format);
+            const std::u16string shownAgain = ExitText(entered, f.type, f.format, f.useComma);
+            const std::u16string enteredAgain = EnterText(shownAgain, f.type, f.format);
+            EXPECT_EQ(enteredAgain, entered) << Describe(f, typed);
+            EXPECT_EQ(ExitText(enteredAgain, f.type, f.format, f.useComma), shownAgain)
+                << Describe(f, typed);
+            if (display) {
+                EXPECT_EQ(shownAgain, shown) << Describe(f, typed);
+                EXPECT_EQ(entered.empty(), shown.empty()) << Describe(f, typed);
+            }
+            for (const std::u16string* text : {&shown, &entered}) {
+                EXPECT_EQ(text->find(u"inf"), std::u16string::npos) << Describe(f, typed);
+            }
+        }
+    }
+}
+
 // Formats go through ExitText: an accepted one shows the value, a refused one holds no value.
 TEST(FormatCheck, AcceptedAndRefusedFormats) {
     struct Case {
@@ -368,10 +563,16 @@ TEST(FormatCheck, AcceptedAndRefusedFormats) {
 }
 
 TEST(FormatCheck, LimitsAreInclusiveAndOutputIsInFull) {
-    EXPECT_EQ(ExitText(u"42", TEditDataType::Integer, u"%512d", false).size(), 512u);
-    EXPECT_EQ(ExitText(u"2.5", TEditDataType::Real, u"%.512Lf", false).size(), 514u);
-    // A format has no display limit: a huge real is shown in full.
-    EXPECT_EQ(ExitText(u"1e300", TEditDataType::Real, u"%.2Lf", false).size(), 304u);
+    const std::u16string wide = ExitText(u"42", TEditDataType::Integer, u"%512d", false);
+    EXPECT_EQ(wide.size(), 512u);
+    EXPECT_EQ(EnterText(wide, TEditDataType::Integer, u"%512d"), wide) << "read back";
+    const std::u16string precise = ExitText(u"2.5", TEditDataType::Real, u"%.512Lf", false);
+    EXPECT_EQ(precise.size(), 514u);
+    EXPECT_EQ(EnterText(precise, TEditDataType::Real, u"%.512Lf"), precise) << "read back";
+    // No display limit of its own: a large real is shown in full while the field can read it
+    // back (64 units of number), and refused when it cannot.
+    EXPECT_EQ(ExitText(u"1e63", TEditDataType::Real, u"%.2Lf", false).size(), 67u);
+    EXPECT_EQ(ExitText(u"1e300", TEditDataType::Real, u"%.2Lf", false), u"");
 }
 
 TEST(Extended, PrecisionIsInEffect) {
