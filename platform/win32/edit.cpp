@@ -3,6 +3,9 @@
 // through the GUI layer first; colours are answered for it by its parent.
 #include "platform/win32/win.h"
 
+#include <uxtheme.h>
+#include <vssym32.h>
+
 #include <map>
 
 namespace vx::win32 {
@@ -37,6 +40,34 @@ HBRUSH BrushFor(COLORREF color) {
     return brushes[color] = CreateSolidBrush(color);
 }
 
+// A themed edit draws its frame as the theme's edit part: a thin border with the theme's own fill
+// (white) inside it, which shows as a ring around any other background. The part inside the
+// border gets the edit's colour instead. The classic sunken edge is left as it is drawn.
+void FillInsideFrame(::HWND hwnd) {
+    const auto it = ControlColors().find(hwnd);
+    const HTHEME theme = GetWindowTheme(hwnd);
+    if (it == ControlColors().end() || theme == nullptr) {
+        return;
+    }
+    RECT window;
+    RECT client;
+    GetWindowRect(hwnd, &window);
+    GetClientRect(hwnd, &client);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    OffsetRect(&client, -window.left, -window.top);
+    OffsetRect(&window, -window.left, -window.top);
+    const HDC dc = GetWindowDC(hwnd);
+    RECT inside;
+    if (FAILED(
+            GetThemeBackgroundContentRect(theme, dc, EP_EDITTEXT, ETS_NORMAL, &window, &inside))) {
+        inside = window;
+        InflateRect(&inside, -1, -1);
+    }
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    FillRect(dc, &inside, BrushFor(it->second.Background));
+    ReleaseDC(hwnd, dc);
+}
+
 LRESULT CALLBACK EditProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     const WNDPROC original = Edits()[hwnd].Original;
     using backend::Event;
@@ -58,6 +89,11 @@ LRESULT CALLBACK EditProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         Event e{.Kind = msg == WM_SETFOCUS ? EventKind::FocusIn : EventKind::FocusOut,
                 .Window = H(hwnd)};
         SendToSink(e);
+        return r;
+    }
+    case WM_NCPAINT: {
+        const LRESULT r = CallWindowProcW(original, hwnd, msg, wp, lp);
+        FillInsideFrame(hwnd);
         return r;
     }
     case WM_NCDESTROY: {
@@ -135,7 +171,8 @@ void SetReadOnly(wapi::HWND edit, bool readOnly) {
 
 void SetColors(wapi::HWND control, TColor background, TColor text) {
     ControlColors()[W(control)] = {ResolveColor(background), ResolveColor(text)};
-    InvalidateRect(W(control), nullptr, TRUE);
+    // The frame too: inside its border it shows the background.
+    RedrawWindow(W(control), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void SetFont(wapi::HWND control, const FontDesc& font) {

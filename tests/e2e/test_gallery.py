@@ -18,7 +18,9 @@ import vxharness as vx  # noqa: E402
 TITLE = "Vexelo Gallery"
 # Client rectangles of the edits, from the gallery's form description.
 INTEGER_EDIT = (200, 12, 200, 21)
+REAL_EDIT = (200, 48, 200, 21)
 MAIL_EDIT = (200, 84, 200, 21)
+READ_ONLY_EDIT = (200, 120, 200, 21)
 BORDER_EDIT = (200, 332, 200, 24)
 LONG_BUTTON = (276, 292, 120, 22)
 INK = 96  # a channel below this is text, not background
@@ -125,6 +127,47 @@ class GalleryEdits(tour.GallerySession):
         self.xserver.key("Tab")
         self.xserver.click(self.client.x + x + w // 2, self.client.y + y + h // 2)
         self.assertEqual(self.copied_text(), "Hello world", "leaving kept the typed text")
+        self.app.close(self.win)
+        self.assertEqual(self.app.wait_exit(), 0)
+
+    def test_edit_fill_reaches_its_border(self):
+        # Between the 1-pixel frame and the text area the edit's own colour, not a white ring:
+        # focused (light yellow), read-only (button face), and idle again once left.
+        focus_fill = (255, 255, 225)  # the edits' default FocusColor, $E1FFFF
+        window_fill = (255, 255, 255)  # clWindow, the default NormalColor
+        cases = (("focused", REAL_EDIT, focus_fill, REAL_EDIT),
+                 ("read-only", READ_ONLY_EDIT, None, None),
+                 ("left", REAL_EDIT, window_fill, MAIL_EDIT))
+        for name, edit, fill, click in cases:
+            if click:
+                self.click_edit(click)
+            with self.subTest(name):
+                x, y, w, h = edit
+                rect = vx.Rect(self.client.x + x, self.client.y + y, w, h)
+                shot = None
+
+                def inner_fill():
+                    nonlocal shot
+                    shot = self.xserver.screenshot(rect)
+                    return fill is None or shot.pixel(w - 4, h // 2) == fill
+                vx.wait_until(inner_fill, what=f"the {name} edit's background")
+                fill = shot.pixel(w - 4, h // 2)  # right of any text
+                ring = ([(i, 1) for i in range(1, w - 1)] + [(i, h - 2) for i in range(1, w - 1)]
+                        + [(1, j) for j in range(2, h - 2)] + [(w - 2, j) for j in range(2, h - 2)])
+                wrong = []
+
+                def ring_filled():
+                    nonlocal wrong
+                    shot = self.xserver.screenshot(rect)
+                    wrong = [(p, shot.pixel(*p)) for p in ring if shot.pixel(*p) != fill]
+                    return not wrong
+                try:
+                    vx.wait_until(ring_filled, what=f"the {name} edit's fill at its frame")
+                except TimeoutError:
+                    self.fail(f"{len(wrong)} of {len(ring)} pixels inside the frame are not the "
+                              f"fill {fill}, e.g. {wrong[:4]}")
+                frame = self.xserver.screenshot(rect).pixel(w // 2, 0)
+                self.assertNotEqual(frame, fill, "the frame itself stays visible")
         self.app.close(self.win)
         self.assertEqual(self.app.wait_exit(), 0)
 
