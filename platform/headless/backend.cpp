@@ -421,14 +421,15 @@ int TrackPopupMenu(wapi::HWND owner, const std::vector<MenuEntry>& entries, TPoi
     }
     auto chooser = std::move(m.MenuChoosers.front());
     m.MenuChoosers.pop_front();
-    // While a menu tracks, the pointer belongs to it: what the chooser did with the mouse
-    // never reaches the windows.
+    // While a menu tracks, the pointer and the keyboard belong to it: what the chooser did
+    // with the mouse or the keys never reaches the windows.
     const size_t before = m.Queue.size();
     const int chosen = chooser(m.Menus.back());
     for (size_t i = m.Queue.size(); i-- > before;) {
         const EventKind k = m.Queue[i].Kind;
         if (k == EventKind::MouseDown || k == EventKind::MouseUp || k == EventKind::MouseMove ||
-            k == EventKind::DoubleClick) {
+            k == EventKind::DoubleClick || k == EventKind::KeyDown || k == EventKind::KeyUp ||
+            k == EventKind::Char) {
             m.Queue.erase(m.Queue.begin() + std::ptrdiff_t(i));
         }
     }

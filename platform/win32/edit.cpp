@@ -48,7 +48,7 @@ LRESULT CALLBACK EditProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYUP:
     case WM_CHAR:
     case WM_SYSCHAR:
-        if (SendKey(hwnd, msg, wp)) {
+        if (SendKey(hwnd, msg, wp, lp)) {
             return 0; // used up, or a refused character the edit never sees
         }
         break;
