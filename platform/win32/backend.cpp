@@ -234,7 +234,8 @@ struct Styles {
 
 Styles StylesOf(const WindowParams& p) {
     if (p.Parent != nullptr) {
-        return {WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0};
+        return {WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                p.SunkenEdge ? DWORD(WS_EX_CLIENTEDGE) : 0};
     }
     DWORD style = WS_CLIPCHILDREN;
     DWORD ex = 0;
