@@ -668,7 +668,8 @@ void TWinControl::FontChanged() {
     }
 }
 
-void TWinControl::HandleKeyDown(uint16_t& key, TShiftState shift) {
+void TWinControl::HandleKeyDown(uint16_t& key, TShiftState shift, bool repeat) {
+    FKeyRepeated = repeat;
     KeyDown(key, shift);
 }
 void TWinControl::HandleKeyUp(uint16_t& key, TShiftState shift) {

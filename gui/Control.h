@@ -209,7 +209,8 @@ public:
     // Events arriving from the window system.
     virtual void HandlePaint(wapi::HDC dc);
     virtual void HandleResized();
-    void HandleKeyDown(uint16_t& key, TShiftState shift);
+    // repeat: the key was already down, and this is the keyboard's auto-repeat of it.
+    void HandleKeyDown(uint16_t& key, TShiftState shift, bool repeat = false);
     void HandleKeyUp(uint16_t& key, TShiftState shift);
     void HandleChar(char16_t& key);
     void HandleFocusIn();
@@ -237,6 +238,8 @@ protected:
     // Paints the background and the graphic children; subclasses paint on top.
     virtual void PaintWindow(TCanvas& canvas);
     virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+    // Whether the key KeyDown was last called for is the auto-repeat of a key held down.
+    [[nodiscard]] bool KeyRepeated() const { return FKeyRepeated; }
     virtual void KeyUp(uint16_t& Key, TShiftState Shift);
     virtual void KeyPress(char16_t& Key);
     virtual void DoEnter();
@@ -261,6 +264,7 @@ protected:
     std::unique_ptr<WindowCanvas> FCanvas;
 
 private:
+    bool FKeyRepeated = false;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     friend class TControl;

@@ -102,6 +102,7 @@ void TCustomEdit::CreateParams(backend::WindowParams& params) {
     TWinControl::CreateParams(params);
     params.Class = backend::WindowClass::Edit;
     params.Caption = FText;
+    params.SunkenEdge = FBorderStyle != bsNone;
 }
 
 void TCustomEdit::CreateHandle() {
@@ -128,6 +129,8 @@ void TCustomEdit::ReadProperty(TReader& reader, std::string_view name, const For
         SetText(reader.String(value));
     } else if (name == "ReadOnly") {
         SetReadOnly(reader.Boolean(value));
+    } else if (name == "BorderStyle") {
+        SetBorderStyle(TBorderStyle(reader.Enum(value, {"bsNone", "bsSingle"})));
     } else if (name == "AutoSelect") {
         SetAutoSelect(reader.Boolean(value));
     } else if (name == "OnChange") {

@@ -24,6 +24,10 @@ public:
     void SelectAll();
     [[nodiscard]] bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
+    // bsSingle (the default): the system's sunken edge; bsNone: no edge, and the text starts
+    // at the top-left corner of the edit. Takes effect when the window is made.
+    [[nodiscard]] TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle value) { FBorderStyle = value; }
     [[nodiscard]] bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool value) { FAutoSelect = value; }
     void SetColor(TColor value) override;
@@ -45,6 +49,7 @@ private:
     int FSelLength = 0;
     bool FReadOnly = false;
     bool FAutoSelect = true;
+    TBorderStyle FBorderStyle = bsSingle;
 };
 
 } // namespace vx

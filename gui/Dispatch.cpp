@@ -217,7 +217,7 @@ void RouteKey(TWinControl& window, Event& e) {
             form->PreviewKeyDown(key, e.Shift);
         }
         if (key != 0) {
-            window.HandleKeyDown(key, e.Shift);
+            window.HandleKeyDown(key, e.Shift, e.Repeat);
         }
         e.Handled = key == 0;
         SwallowChar() = e.Handled ? CharOfDialogKey(e.Key) : 0;

@@ -69,6 +69,8 @@ using enum TTextLayout;
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using enum TFormBorderStyle;
+// A control's border: bsNone or bsSingle.
+using TBorderStyle = TFormBorderStyle;
 
 inline constexpr uint32_t biSystemMenu = 1u << 0;
 inline constexpr uint32_t biMinimize = 1u << 1;

@@ -24,7 +24,11 @@ struct WindowParams {
     wapi::HWND Owner = nullptr;  // top-level windows only: stays above its owner
     TRect Bounds{};              // window rectangle: screen, or the parent's client coordinates
     std::u16string Caption;
-    Frame Border = Frame::Sizeable;
+    Frame Border = Frame::Sizeable; // top-level windows
+    // Child windows: the system's sunken two-pixel edge around the client area, as edits
+    // have. An edit without it shows its text from the top-left corner of its client area,
+    // with no margins.
+    bool SunkenEdge = false;
     bool SystemMenu = true;
     bool MinimizeBox = true;
     bool MaximizeBox = true;

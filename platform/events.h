@@ -18,7 +18,7 @@ enum class EventKind {
     MouseMove,   //
     DoubleClick, //
     ContextMenu, // Pos in screen coordinates
-    KeyDown,     // Key: virtual-key code
+    KeyDown,     // Key: virtual-key code; Repeat: the key was already down (auto-repeat)
     KeyUp,       //
     Char,        // Char: UTF-16 unit; the sink may change it or set it to 0 to drop it
     Paint,       // Dc: the surface to paint on
@@ -53,6 +53,7 @@ struct Event {
     MouseButton Button = MouseButton::Left;
     uint32_t Shift = 0;
     uint16_t Key = 0;
+    bool Repeat = false;
     char16_t Char = 0;
     wapi::HDC Dc = nullptr;
     TimerId Timer = 0;

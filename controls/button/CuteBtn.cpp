@@ -309,6 +309,13 @@ void TCuteButton::KeyDown(uint16_t& Key, TShiftState Shift) {
     if (!Enabled()) {
         return;
     }
+    // The keyboard's auto-repeat of a held key is not a new press. Its press was handled when
+    // the key went down and may have opened and closed a menu since: a repeat must not start
+    // another press that the release would turn into a click, nor drop the menu again.
+    const bool drops = FDropDownMenu != nullptr && FDropDownDelay == 0;
+    if (KeyRepeated() && (Key == VK_SPACE || (Key == VK_RETURN && drops))) {
+        return;
+    }
     if (Key == VK_SPACE) {
         FSpaceDown = true;
         SetBevelOuter(bvLowered);

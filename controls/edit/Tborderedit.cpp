@@ -4,6 +4,8 @@
 #include "gui/FormReader.h"
 #include "platform/api.h"
 
+#include <algorithm>
+
 namespace vx::edit {
 
 void SetEditAlignment(wapi::HWND editHandle, TAlignment alignment) {
@@ -27,6 +29,9 @@ TBorderEdit::TBorderEdit(TComponent* AOwner)
     FHeight = 24;
     FColor = clWindow;
     FTabStop = true;
+    // Without an edge of its own: the inner edit is only as high as the text plus 2, and its
+    // text must stand where the idle painting draws it.
+    FEdit->SetBorderStyle(bsNone);
     FEdit->SetVisible(false);
     FEdit->SetParent(this);
 }
@@ -59,6 +64,27 @@ void TBorderEdit::Click() {
     }
 }
 
+void TBorderEdit::SetFocus() {
+    // While editing, the focus belongs in the inner edit: on the control's own window (after a
+    // click in the margin, say) the keys typed next would be lost.
+    if (FEdit->Visible() && FEdit->CanFocus()) {
+        FEdit->SetFocus();
+    } else {
+        TCustomControl::SetFocus();
+    }
+}
+
+TRect TBorderEdit::InnerRect() {
+    const int h = Canvas().TextExtent(u"\u525B").Y + 2;
+    const int top = std::max((FHeight - h) / 2, 0);
+    return {FEditMargin + 1, top, FWidth - FEditMargin, top + h};
+}
+
+void TBorderEdit::PaintFrame(TCanvas& canvas) const {
+    TRect r{0, 0, FWidth, FHeight};
+    canvas.Frame3D(r, clBtnShadow, clBtnShadow, 1);
+}
+
 void TBorderEdit::DoEnter() {
     // The text handed to the inner edit is not an edit of the user's: no change notification.
     TNotifyEvent onChange = std::move(FEdit->OnChange);
@@ -75,10 +101,10 @@ void TBorderEdit::DoEnter() {
     SetEditAlignment(FEdit->Handle(), FAlignment);
     FEdit->SetColor(FColor);
     FEdit->SetText(FEditText);
-    const int h = Canvas().TextExtent(u"\u525B").Y + 2;
-    const int top = (FHeight - h) / 2;
-    FEdit->SetBounds(FEditMargin + 1, top < 0 ? 0 : top, FWidth - 2 * FEditMargin - 1, h);
-    // The whole window, frame included, in the control's colour.
+    const TRect inner = InnerRect();
+    FEdit->SetBounds(inner.Left, inner.Top, inner.Width(), inner.Height());
+    // The whole window, frame included, in the control's colour; then the frame again, as
+    // it shows at rest.
     const wapi::HDC dc = wapi::GetWindowDC(Handle());
     {
         TCanvas whole;
@@ -86,6 +112,7 @@ void TBorderEdit::DoEnter() {
         whole.Brush.SetColor(FColor);
         whole.Brush.SetStyle(bsSolid);
         whole.FillRect({0, 0, FWidth, FHeight});
+        PaintFrame(whole);
     }
     wapi::ReleaseDC(Handle(), dc);
     FEdit->SetVisible(true);
@@ -112,25 +139,27 @@ std::u16string TBorderEdit::DispStr() {
 
 void TBorderEdit::Paint() {
     TCanvas& c = Canvas();
-    TRect r = ClientRect();
     c.Brush.SetColor(FColor);
     c.Brush.SetStyle(bsSolid);
-    c.FillRect(r);
-    c.Frame3D(r, clBtnShadow, clBtnHighlight, 1); // a sunken edge, as edits have
+    c.FillRect(ClientRect());
+    PaintFrame(c);
     if (FEdit->Visible()) {
         return; // the inner edit shows the text
     }
-    uint32_t flags = backend::TextSingleLine | backend::TextVCenter | backend::TextNoPrefix;
+    // Where the inner edit will show it, from the top of its area: nothing moves when
+    // editing starts.
+    uint32_t flags = backend::TextSingleLine | backend::TextNoPrefix;
     if (FAlignment == taCenter) {
         flags |= backend::TextCenter;
     } else if (FAlignment == taRightJustify) {
         flags |= backend::TextRight;
     }
     c.Font.Assign(FFont);
+    const TRect inner = InnerRect();
     if (!FEnabled) {
         c.Font.SetColor(clGrayText);
     }
-    c.TextRect({FEditMargin + 1, r.Top, FWidth - FEditMargin - 1, r.Bottom}, DispStr(), flags);
+    c.TextRect(inner, DispStr(), flags);
 }
 
 void TBorderEdit::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {

@@ -36,6 +36,8 @@ public:
     [[nodiscard]] std::u16string DispStr();
 
     void Click() override;
+    // While editing: into the inner edit.
+    void SetFocus() override;
     void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
 
 protected:
@@ -44,6 +46,11 @@ protected:
     void Paint() override;
 
 private:
+    // Where the inner edit goes, in the canvas font: around the height of the text, with
+    // EditMargin + 1 pixels free on the left and EditMargin on the right.
+    TRect InnerRect();
+    void PaintFrame(TCanvas& canvas) const;
+
     TCustomEdit* FEdit; // a child, owned through the component list
     std::u16string FEditText;
     TAlignment FAlignment = taLeftJustify;

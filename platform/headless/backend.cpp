@@ -22,18 +22,30 @@ wapi::HWND Handle(uintptr_t id) {
     return reinterpret_cast<wapi::HWND>(id);
 }
 
+namespace {
+
+// The sunken edge of a child window, as the system draws it around an edit.
+constexpr int32_t SunkenEdgeWidth = 2;
+
+int32_t ChildEdge(const Win& w) {
+    return w.Info.Params.SunkenEdge ? SunkenEdgeWidth : 0;
+}
+
+} // namespace
+
 TPoint ScreenOrigin(const Win& w) {
     const TPoint p{w.Info.Bounds.Left, w.Info.Bounds.Top};
     if (w.Info.Params.Parent == nullptr) {
         const TRect in = FrameInsets(w.Info.Params.Border);
         return {p.X + in.Left, p.Y + in.Top};
     }
+    const int32_t edge = ChildEdge(w);
     const Win* parent = Find(w.Info.Params.Parent);
     if (parent == nullptr) {
-        return p;
+        return {p.X + edge, p.Y + edge};
     }
     const TPoint o = ScreenOrigin(*parent);
-    return {o.X + p.X, o.Y + p.Y};
+    return {o.X + p.X + edge, o.Y + p.Y + edge};
 }
 
 void Log(std::string name, std::vector<int64_t> args, std::vector<std::u16string> texts) {
@@ -66,7 +78,9 @@ namespace {
 
 TRect ClientRectOf(const Win& w) {
     if (w.Info.Params.Parent != nullptr) {
-        return {0, 0, w.Info.Bounds.Width(), w.Info.Bounds.Height()};
+        const int32_t edge = ChildEdge(w);
+        return {0, 0, std::max(0, w.Info.Bounds.Width() - 2 * edge),
+                std::max(0, w.Info.Bounds.Height() - 2 * edge)};
     }
     const TRect in = FrameInsets(w.Info.Params.Border);
     return {0, 0, std::max(0, w.Info.Bounds.Width() - in.Left - in.Right),
@@ -421,14 +435,15 @@ int TrackPopupMenu(wapi::HWND owner, const std::vector<MenuEntry>& entries, TPoi
     }
     auto chooser = std::move(m.MenuChoosers.front());
     m.MenuChoosers.pop_front();
-    // While a menu tracks, the pointer belongs to it: what the chooser did with the mouse
-    // never reaches the windows.
+    // While a menu tracks, the pointer and the keyboard belong to it: what the chooser did
+    // with the mouse or the keys never reaches the windows.
     const size_t before = m.Queue.size();
     const int chosen = chooser(m.Menus.back());
     for (size_t i = m.Queue.size(); i-- > before;) {
         const EventKind k = m.Queue[i].Kind;
         if (k == EventKind::MouseDown || k == EventKind::MouseUp || k == EventKind::MouseMove ||
-            k == EventKind::DoubleClick) {
+            k == EventKind::DoubleClick || k == EventKind::KeyDown || k == EventKind::KeyUp ||
+            k == EventKind::Char) {
             m.Queue.erase(m.Queue.begin() + std::ptrdiff_t(i));
         }
     }

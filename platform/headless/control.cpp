@@ -128,13 +128,14 @@ uint32_t ModifierBit(uint16_t key) {
     }
 }
 
-void QueueKey(EventKind kind, uint16_t key, char16_t ch, uint32_t shift) {
+void QueueKey(EventKind kind, uint16_t key, char16_t ch, uint32_t shift, bool repeat = false) {
     const wapi::HWND target = KeyTarget();
     if (target != nullptr) {
         M().Queue.push_back(Event{.Kind = kind,
                                   .Window = target,
                                   .Shift = shift | M().Modifiers,
                                   .Key = key,
+                                  .Repeat = repeat,
                                   .Char = ch});
     }
 }
@@ -235,11 +236,13 @@ void RightClick(TPoint screen) {
 }
 
 void KeyDown(uint16_t key, uint32_t shift) {
-    QueueKey(EventKind::KeyDown, key, 0, shift);
+    const bool repeat = !M().HeldKeys.insert(key).second;
+    QueueKey(EventKind::KeyDown, key, 0, shift, repeat);
     M().Modifiers |= ModifierBit(key);
 }
 
 void KeyUp(uint16_t key, uint32_t shift) {
+    M().HeldKeys.erase(key);
     M().Modifiers &= ~ModifierBit(key);
     QueueKey(EventKind::KeyUp, key, 0, shift);
 }

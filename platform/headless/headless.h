@@ -69,6 +69,8 @@ void MouseUp(TPoint screen, backend::MouseButton button = backend::MouseButton::
 void MouseMove(TPoint screen, uint32_t shift = 0);
 void Click(TPoint screen);
 void RightClick(TPoint screen); // press, release, then the context-menu request
+// A key-down of a key that is already down (no KeyUp since) is the keyboard's auto-repeat of
+// a held key, and arrives marked as a repeat.
 void KeyDown(uint16_t key, uint32_t shift = 0);
 void KeyUp(uint16_t key, uint32_t shift = 0);
 void Char(char16_t ch);

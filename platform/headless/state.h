@@ -60,6 +60,7 @@ struct Machine {
     TPoint Cursor{};
     uint32_t Buttons = 0;
     uint32_t Modifiers = 0;
+    std::set<uint16_t> HeldKeys; // a key-down of one of these is the keyboard's auto-repeat
 
     std::vector<TRect> Monitors{{0, 0, 1920, 1080}};
     std::optional<int> MonitorMetric;

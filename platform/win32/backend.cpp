@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <map>
+#include <set>
 
 namespace vx::win32 {
 namespace {
@@ -23,7 +24,7 @@ bool SendToSink(backend::Event& e) {
     return true;
 }
 
-bool SendKey(::HWND hwnd, UINT msg, WPARAM& wp) {
+bool SendKey(::HWND hwnd, UINT msg, WPARAM& wp, LPARAM lp) {
     using backend::EventKind;
     backend::Event e{.Window = H(hwnd)};
     if (msg == WM_CHAR || msg == WM_SYSCHAR) {
@@ -34,6 +35,8 @@ bool SendKey(::HWND hwnd, UINT msg, WPARAM& wp) {
         e.Kind = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
         e.Shift = KeyShiftState();
         e.Key = uint16_t(wp);
+        // Bit 30: the key was down before this message, so it is the keyboard's auto-repeat.
+        e.Repeat = e.Kind == EventKind::KeyDown && (DWORD(lp) & 0x40000000u) != 0;
     }
     if (!SendToSink(e)) {
         return false;
@@ -154,7 +157,7 @@ LRESULT CALLBACK WindowProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYUP:
     case WM_CHAR:
     case WM_SYSCHAR:
-        if (SendKey(hwnd, msg, wp)) {
+        if (SendKey(hwnd, msg, wp, lp)) {
             return 0;
         }
         break; // Alt+F4 and the other system keys keep working
@@ -231,7 +234,8 @@ struct Styles {
 
 Styles StylesOf(const WindowParams& p) {
     if (p.Parent != nullptr) {
-        return {WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0};
+        return {WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                p.SunkenEdge ? DWORD(WS_EX_CLIENTEDGE) : 0};
     }
     DWORD style = WS_CLIPCHILDREN;
     DWORD ex = 0;
@@ -476,6 +480,51 @@ void StopTimer(TimerId timer) {
     }
 }
 
+namespace {
+
+// A key held down when a menu opens (the Space or Enter that opened it) keeps repeating
+// while the menu tracks. Its repeats are not the user's choice: a repeated Space or Enter
+// would close the menu with nothing chosen. Only keys pressed while the menu is open repeat
+// into it.
+class MenuKeyRepeatFilter {
+public:
+    MenuKeyRepeatFilter()
+        : FHook(SetWindowsHookExW(WH_KEYBOARD, Proc, nullptr, GetCurrentThreadId())) {
+        PressedInMenu().clear();
+    }
+    ~MenuKeyRepeatFilter() {
+        if (FHook != nullptr) {
+            UnhookWindowsHookEx(FHook);
+        }
+    }
+    MenuKeyRepeatFilter(const MenuKeyRepeatFilter&) = delete;
+    MenuKeyRepeatFilter& operator=(const MenuKeyRepeatFilter&) = delete;
+
+private:
+    static std::set<WPARAM>& PressedInMenu() {
+        static auto& keys = *new std::set<WPARAM>;
+        return keys;
+    }
+    static LRESULT CALLBACK Proc(int code, WPARAM key, LPARAM flags) {
+        if (code >= 0) {
+            const auto bits = DWORD(flags);
+            const bool released = (bits & 0x80000000u) != 0;
+            const bool repeat = (bits & 0x40000000u) != 0;
+            if (released) {
+                PressedInMenu().erase(key);
+            } else if (!repeat) {
+                PressedInMenu().insert(key);
+            } else if (PressedInMenu().count(key) == 0) {
+                return 1; // dropped: the menu never sees it
+            }
+        }
+        return CallNextHookEx(nullptr, code, key, flags);
+    }
+    HHOOK FHook;
+};
+
+} // namespace
+
 int TrackPopupMenu(wapi::HWND owner, const std::vector<MenuEntry>& entries, TPoint screen) {
     HMENU menu = CreatePopupMenu();
     for (const MenuEntry& e : entries) {
@@ -488,6 +537,7 @@ int TrackPopupMenu(wapi::HWND owner, const std::vector<MenuEntry>& entries, TPoi
     }
     // The owner must be in the foreground, or the menu does not close when clicked outside.
     SetForegroundWindow(W(owner));
+    const MenuKeyRepeatFilter repeats;
     const int chosen = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
                                         screen.X, screen.Y, 0, W(owner), nullptr);
     PostMessageW(W(owner), WM_NULL, 0, 0);

@@ -79,7 +79,7 @@ LRESULT CALLBACK EditProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYUP:
     case WM_CHAR:
     case WM_SYSCHAR:
-        if (SendKey(hwnd, msg, wp)) {
+        if (SendKey(hwnd, msg, wp, lp)) {
             return 0; // used up, or a refused character the edit never sees
         }
         break;
@@ -113,7 +113,7 @@ LRESULT CALLBACK EditProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 ::HWND CreateEdit(const backend::WindowParams& p) {
     const TRect b = p.Bounds;
     ::HWND hwnd =
-        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", Wide(p.Caption),
+        CreateWindowExW(p.SunkenEdge ? WS_EX_CLIENTEDGE : 0, L"EDIT", Wide(p.Caption),
                         WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, b.Left, b.Top, b.Width(),
                         b.Height(), W(p.Parent), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (hwnd != nullptr) {
@@ -177,6 +177,11 @@ void SetColors(wapi::HWND control, TColor background, TColor text) {
 
 void SetFont(wapi::HWND control, const FontDesc& font) {
     SendMessageW(W(control), WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(font)), TRUE);
+    // A new font brings margins of its own; an edit without an edge keeps none, so that its
+    // text stands exactly where its parent can draw the same text.
+    if ((GetWindowLongW(W(control), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) == 0) {
+        SendMessageW(W(control), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    }
 }
 
 } // namespace vx::backend

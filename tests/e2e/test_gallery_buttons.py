@@ -303,6 +303,59 @@ class GalleryButtons(tour.GallerySession):
         self.xserver.click(*self.centre("CancelButton"))
         self.expect_event("CancelButton clicked")
 
+    def keyboard_repeat(self):
+        """(delay, interval) in seconds of the X server's key auto-repeat; fails when it is off,
+        for then a held key says nothing about repeats."""
+        out = subprocess.run(["xset", "q"], env=self.xserver.env(), capture_output=True,
+                             timeout=10, check=True).stdout.decode()
+        self.assertRegex(out, r"auto repeat:\s+on", "the X server does not repeat held keys")
+        m = re.search(r"auto repeat delay:\s+(\d+)\s+repeat rate:\s+(\d+)", out)
+        return int(m.group(1)) / 1000, 1 / int(m.group(2))
+
+    def test_space_held_on_the_hold_button_neither_closes_its_menu_nor_clicks(self):
+        delay, interval = self.keyboard_repeat()
+        _x, _y, w, h = BUTTONS["HoldButton"]
+        focused = bevel_look([(self.highlight, self.shadow)] * 2, self.face, w, h)
+        # What happens to the menu while Space is still held: nothing (it is closed with
+        # Escape after the release), or the first item is clicked; the title's event.
+        cases = [(None, None), ("FirstItem", "FirstItem chosen")]
+        for choice, event in cases:
+            with self.subTest(choice=choice), self.menus_dismissed_on_failure():
+                # A right press gives the button the focus without a click.
+                self.xserver.move(*self.centre("HoldButton"))
+                self.xserver.xdotool("click", 3)
+                self.xserver.wait_region(self.rect("HoldButton"), focused, timeout=5)
+                self.xserver.xdotool("keydown", "space")
+                try:
+                    pressed = time.monotonic()
+                    menu = self.wait_menu_below("HoldButton")
+                    self.assertGreaterEqual(time.monotonic() - pressed, HOLD_DELAY - 0.1,
+                                            "the menu opened before the delay")
+                    # Held on through the keyboard's delay and a good many repeats, as a
+                    # person who keeps a finger on the key.
+                    time.sleep(max(0.0, pressed + delay + 20 * interval - time.monotonic()))
+                    self.assertEqual(len(self.popups()), 1,
+                                     "the held key's repeats closed the menu")
+                    if choice:
+                        self.choose(menu, 0)
+                        self.wait_menu_closed()
+                        self.expect_event(event)
+                        # Still held, longer than the button's delay: the repeats that now
+                        # reach the button must not start a new press.
+                        time.sleep(HOLD_DELAY + 10 * interval)
+                        self.assertEqual(self.popups(), [], "the repeats opened the menu again")
+                finally:
+                    self.xserver.xdotool("keyup", "space")
+                self.expect_no_event()
+                if not choice:
+                    self.assertEqual(len(self.popups()), 1, "releasing the key closed the menu")
+                    self.xserver.key("Escape")
+                    self.wait_menu_closed()
+                    self.expect_no_event()
+                self.rest_pointer()
+        self.xserver.click(*self.centre("CancelButton"))
+        self.expect_event("CancelButton clicked")
+
     def test_enter_and_escape_click_the_default_and_the_cancel_button(self):
         # (where the focus is put, the key, the title's event). A focused cute button leaves
         # Enter to the default button; a focused platform push button takes it.

@@ -351,6 +351,21 @@ const auto Accelerator = [](CuteButtonTest&) {
     hl::Char(u'g');
     hl::Pump();
 };
+// Holds a key on the focused button for `ms`, as a keyboard does: after 250 ms the key-down
+// repeats every 33 ms until the release.
+const auto HoldKey = [](uint16_t key, uint64_t ms) {
+    return [key, ms](CuteButtonTest& t) {
+        t.Focus(t.button);
+        const uint64_t start = hl::Now();
+        t.KeyDown(key);
+        for (uint64_t at = 250; at < ms; at += 33) {
+            t.Run(start + at - hl::Now());
+            t.KeyDown(key); // still held: an auto-repeat
+        }
+        t.Run(start + ms - hl::Now());
+        t.KeyUp(key);
+    };
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CuteButtonDrop,
@@ -447,6 +462,11 @@ INSTANTIATE_TEST_SUITE_P(
                      t.KeyUp(VK_SPACE);
                  },
                  1, 0},
+        // Held past the menu: the repeats that follow neither open it again nor make the
+        // release a click.
+        DropCase{"SpaceHeldWithAutoRepeatDropsOnce", 500, HoldKey(VK_SPACE, 1500), 1, 0},
+        DropCase{"SpaceHeldAtOnceWithAutoRepeatDropsOnce", 0, HoldKey(VK_SPACE, 1500), 1, 0},
+        DropCase{"EnterHeldAtOnceWithAutoRepeatDropsOnce", 0, HoldKey(VK_RETURN, 1500), 1, 0},
         DropCase{"SpaceReleasedEarlyClicksOnce", 500,
                  [](CuteButtonTest& t) {
                      t.Focus(t.button);

@@ -151,6 +151,101 @@ TEST_F(BorderEditTest, PaintsTheWholeWindowOnEntryAndTheDisplayStringWhileIdle) 
     EXPECT_EQ(texts(), (std::vector<std::u16string>{u"[1234]"}));
 }
 
+// The inner edit has no edge of its own: the height it gets holds the whole text, the
+// descenders included, whatever the font.
+TEST_F(BorderEditTest, InnerEditShowsTheWholeTextHeightAtEveryFontSize) {
+    for (const int fontHeight : {-8, -11, -12, -16, -24, -40}) {
+        edit->Font().SetHeight(fontHeight);
+        edit->SetBounds(10, 10, 200, 60);
+        ClickIt();
+        const int textHeight = edit->Canvas().TextExtent(u"gjpqy_\u525B").Y;
+        const TRect client = backend::GetClientRect(edit->Edit().Handle());
+        EXPECT_GE(client.Height(), textHeight) << "font height " << fontHeight;
+        EXPECT_EQ(client.Width(), edit->Edit().Width()) << "font height " << fontHeight;
+        Leave();
+    }
+}
+
+// At rest the text is drawn where the inner edit shows it once editing starts: in the inner
+// edit's client area, from its top, so nothing moves when the edit appears.
+TEST_F(BorderEditTest, IdleTextStandsWhereTheInnerEditShowsIt) {
+    const std::pair<TAlignment, uint32_t> cases[] = {{taLeftJustify, backend::TextLeft},
+                                                     {taCenter, backend::TextCenter},
+                                                     {taRightJustify, backend::TextRight}};
+    edit->SetEditText(u"gjpqy_");
+    for (const auto& [alignment, horizontal] : cases) {
+        edit->SetAlignment(alignment);
+        hl::Pump();
+        hl::ClearApiLog();
+        edit->Invalidate();
+        hl::Pump();
+        const auto idle = hl::ApiCalls("DrawText");
+        ASSERT_EQ(idle.size(), 1u);
+        ClickIt();
+        const TPoint origin = edit->ScreenToClient(edit->Edit().ClientToScreen({0, 0}));
+        const TRect client = backend::GetClientRect(edit->Edit().Handle());
+        const TRect shown{origin.X, origin.Y, origin.X + client.Width(),
+                          origin.Y + client.Height()};
+        EXPECT_EQ((TRect{int(idle[0].Args[0]), int(idle[0].Args[1]), int(idle[0].Args[2]),
+                         int(idle[0].Args[3])}),
+                  shown);
+        const auto flags = uint32_t(idle[0].Args[8]);
+        EXPECT_EQ(flags & (backend::TextCenter | backend::TextRight), horizontal);
+        EXPECT_EQ(flags & (backend::TextVCenter | backend::TextBottom), 0u) << "from the top";
+        Leave();
+    }
+}
+
+// A one-pixel frame in the shadow colour on all four sides, at rest and while editing.
+TEST_F(BorderEditTest, FrameIsCompleteAtRestAndWhileEditing) {
+    edit->SetColor(0x00E0FFFF);
+    const uint32_t shadow = 0xA0A0A0;
+    const uint32_t face = 0xFFFFE0; // surfaces hold 0x00RRGGBB
+    auto check = [&](const char* state) {
+        const hl::Image& s = hl::Surface(edit->Handle());
+        ASSERT_EQ(s.Width, 120);
+        ASSERT_EQ(s.Height, 24);
+        int wrong = 0;
+        for (int y = 0; y < s.Height; ++y) {
+            for (int x = 0; x < s.Width; ++x) {
+                const bool ring = x == 0 || y == 0 || x == s.Width - 1 || y == s.Height - 1;
+                const bool nextToRing =
+                    !ring && (x == 1 || y == 1 || x == s.Width - 2 || y == s.Height - 2);
+                if ((ring && s.At(x, y) != shadow) || (nextToRing && s.At(x, y) != face)) {
+                    ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << state;
+    };
+    hl::Pump();
+    check("at rest");
+    ClickIt();
+    check("while editing");
+    Leave();
+    check("at rest again");
+}
+
+// A click anywhere in the control while it is being edited leaves the focus in the inner
+// edit: nothing typed next is lost.
+TEST_F(BorderEditTest, ClickInTheMarginWhileEditingKeepsTheFocusInTheInnerEdit) {
+    const std::pair<const char*, TPoint> margins[] = {
+        {"left", {1, 12}}, {"right", {118, 12}}, {"top", {60, 1}}, {"bottom", {60, 22}}};
+    for (const auto& [name, at] : margins) {
+        edit->SetEditText(u"ab");
+        ClickIt();
+        hl::PressKey(0x23); // End
+        hl::Click(edit->ClientToScreen(at));
+        hl::Pump();
+        EXPECT_TRUE(edit->Edit().Focused()) << name;
+        EXPECT_TRUE(edit->Edit().Visible()) << name;
+        hl::Char(u'Z');
+        hl::Pump();
+        Leave();
+        EXPECT_EQ(edit->EditText(), u"abZ") << name;
+    }
+}
+
 TEST_F(BorderEditTest, TabLeavesForTheNextControl) {
     ClickIt();
     hl::PressKey(0x09, u'\t');
