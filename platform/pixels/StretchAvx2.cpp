@@ -60,27 +60,30 @@ VX_AVX2_INLINE __m256i Load(const void* p) {
 
 VX_AVX2 void VerticalShort(const uint32_t* const* rows, const uint32_t* weights, int taps,
                            int width, int16_t* out) {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i bias = _mm256_set1_epi16(ShortRowBias(taps));
-    // Within each lane, B G R X B G R X of two pixels into B B G G R R X X.
-    const __m256i toPairs = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
-                                             0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    const __m256i high = _mm256_set1_epi16(int16_t(0xFF00));
+    // Within each lane, B R B R ... (or G X ...) of four pixels into B B R R B B R R.
+    const __m256i toPairs = _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15,
+                                             0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
     int x = 0;
     for (; x + 8 <= width; x += 8) {
-        __m256i lo = bias, hi = bias; // pixels (0, 1 | 4, 5) and (2, 3 | 6, 7)
+        // Each 16-bit lane holds one channel value << 8, taken by a shift or a mask instead of
+        // a shuffle: br = B R of pixels 0-3 | 4-7, gx = G X of the same.
+        __m256i br = bias, gx = bias;
         for (int k = 0; k < taps; ++k) {
             const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + x));
             const __m256i w = _mm256_set1_epi32(int(weights[k]));
-            // Zero below each byte: value << 8 in 16 bits.
-            lo = _mm256_add_epi16(lo, _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, a), w));
-            hi = _mm256_add_epi16(hi, _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, a), w));
+            br = _mm256_add_epi16(br, _mm256_mulhi_epu16(_mm256_slli_epi16(a, 8), w));
+            gx = _mm256_add_epi16(gx, _mm256_mulhi_epu16(_mm256_and_si256(a, high), w));
         }
-        lo = _mm256_shuffle_epi8(lo, toPairs); // pairs 0 | 2
-        hi = _mm256_shuffle_epi8(hi, toPairs); // pairs 1 | 3
+        br = _mm256_shuffle_epi8(br, toPairs);             // B0 B1 R0 R1 B2 B3 R2 R3 | pixels 4-7
+        gx = _mm256_shuffle_epi8(gx, toPairs);             // G0 G1 X0 X1 G2 G3 X2 X3 | pixels 4-7
+        const __m256i p02 = _mm256_unpacklo_epi32(br, gx); // pairs 0 | 2
+        const __m256i p13 = _mm256_unpackhi_epi32(br, gx); // pairs 1 | 3
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
-                            _mm256_permute2x128_si256(lo, hi, 0x20));
+                            _mm256_permute2x128_si256(p02, p13, 0x20));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x + 16),
-                            _mm256_permute2x128_si256(lo, hi, 0x31));
+                            _mm256_permute2x128_si256(p02, p13, 0x31));
     }
     VerticalShortScalar(rows, weights, taps, x, width, out);
 }

@@ -54,23 +54,24 @@ VX_SSE2 void Vertical(const uint32_t* const* rows, const uint32_t* weightPairs, 
 
 VX_SSE2 void VerticalShort(const uint32_t* const* rows, const uint32_t* weights, int taps,
                            int width, int16_t* out) {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i bias = _mm_set1_epi16(ShortRowBias(taps));
+    const __m128i high = _mm_set1_epi16(int16_t(0xFF00));
     int x = 0;
     for (; x + 4 <= width; x += 4) {
-        __m128i lo = bias, hi = bias; // pixels 0, 1 and 2, 3: B G R X B G R X
+        // Each 16-bit lane holds one channel value << 8, taken by a shift or a mask instead of
+        // a shuffle: br = B R of pixels 0-3, gx = G X of the same.
+        __m128i br = bias, gx = bias;
         for (int k = 0; k < taps; ++k) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + x));
             const __m128i w = _mm_set1_epi32(int(weights[k]));
-            // Zero below each byte: value << 8 in 16 bits.
-            lo = _mm_add_epi16(lo, _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, a), w));
-            hi = _mm_add_epi16(hi, _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, a), w));
+            br = _mm_add_epi16(br, _mm_mulhi_epu16(_mm_slli_epi16(a, 8), w));
+            gx = _mm_add_epi16(gx, _mm_mulhi_epu16(_mm_and_si128(a, high), w));
         }
-        // Pixels in pairs, channel by channel.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
-                         _mm_unpacklo_epi16(lo, _mm_srli_si128(lo, 8)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 8),
-                         _mm_unpacklo_epi16(hi, _mm_srli_si128(hi, 8)));
+        // B0 R0 B1 R1 B2 R2 B3 R3 into B0 B1 R0 R1 B2 B3 R2 R3, and the same for G X.
+        br = _mm_shufflehi_epi16(_mm_shufflelo_epi16(br, 0xD8), 0xD8);
+        gx = _mm_shufflehi_epi16(_mm_shufflelo_epi16(gx, 0xD8), 0xD8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_unpacklo_epi32(br, gx));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 8), _mm_unpackhi_epi32(br, gx));
     }
     VerticalShortScalar(rows, weights, taps, x, width, out);
 }
