@@ -13,6 +13,12 @@
 namespace vx::pixels::detail {
 namespace {
 
+// The vertical pass reads several rows side by side; asking for each a little ahead keeps the
+// memory busy. Addresses past the row are only a hint (prefetches never fault).
+inline void Prefetch(const uint32_t* p) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + 1024));
+}
+
 VX_AVX2 void Vertical(const uint32_t* const* rows, const uint32_t* weightPairs, int pairs,
                       int width, int16_t* out) {
     const __m256i round = _mm256_set1_epi32(1 << (MiddleShift - 1));
@@ -72,6 +78,7 @@ VX_AVX2 void VerticalShort(const uint32_t* const* rows, const uint32_t* weights,
         __m256i br = bias, gx = bias;
         for (int k = 0; k < taps; ++k) {
             const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + x));
+            Prefetch(rows[k] + x);
             const __m256i w = _mm256_set1_epi32(int(weights[k]));
             br = _mm256_add_epi16(br, _mm256_mulhi_epu16(_mm256_slli_epi16(a, 8), w));
             gx = _mm256_add_epi16(gx, _mm256_mulhi_epu16(_mm256_and_si256(a, high), w));

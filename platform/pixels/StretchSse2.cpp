@@ -13,6 +13,12 @@
 namespace vx::pixels::detail {
 namespace {
 
+// The vertical pass reads several rows side by side; asking for each a little ahead keeps the
+// memory busy. Addresses past the row are only a hint (prefetches never fault).
+inline void Prefetch(const uint32_t* p) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + 1024));
+}
+
 // Four pixels of rows a and b: wA * a + wB * b per channel (int32), pixel i into acc i. The bytes
 // of the two rows are interleaved first, so widening them gives the multiply-add's pairs at once.
 VX_SSE2_INLINE void VerticalPair(__m128i a, __m128i b, __m128i weights, __m128i& acc0,
@@ -63,6 +69,7 @@ VX_SSE2 void VerticalShort(const uint32_t* const* rows, const uint32_t* weights,
         __m128i br = bias, gx = bias;
         for (int k = 0; k < taps; ++k) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + x));
+            Prefetch(rows[k] + x);
             const __m128i w = _mm_set1_epi32(int(weights[k]));
             br = _mm_add_epi16(br, _mm_mulhi_epu16(_mm_slli_epi16(a, 8), w));
             gx = _mm_add_epi16(gx, _mm_mulhi_epu16(_mm_and_si128(a, high), w));
