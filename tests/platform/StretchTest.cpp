@@ -2,6 +2,7 @@
 // The averaging stretch must average exactly what lies under each destination pixel, with every
 // instruction set giving the same pixels.
 #include "platform/pixels/Stretch.h"
+#include "platform/api.h"
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,21 @@ TEST_P(StretchEveryIsa, ReadsRowsThroughTheStride) {
     }
 }
 
+TEST_P(StretchEveryIsa, ReadsBottomUpRowsThroughANegativeStride) {
+    const Image topDown = Noise(11, 6, 8);
+    std::vector<uint32_t> bottomUp(topDown.Pixels.size());
+    for (int y = 0; y < 6; ++y) {
+        std::copy_n(&topDown.Pixels[size_t(y) * 11], 11, &bottomUp[size_t(5 - y) * 11]);
+    }
+    const StretchGeometry g{0, 0, 7, 4, 0, 0, 11, 6};
+    Image want(7, 4), got(7, 4, 0x99);
+    Average(topDown, want, g);
+    AveragingStretch engine;
+    engine.UseIsa(GetParam());
+    engine.Run({&bottomUp[5 * 11], 11, 6, -11}, got.View(), g);
+    EXPECT_EQ(got.Pixels, want.Pixels);
+}
+
 INSTANTIATE_TEST_SUITE_P(Isas, StretchEveryIsa, ::testing::ValuesIn(AllIsas),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
@@ -281,6 +297,25 @@ TEST(StretchTables, AreKeptWhileGeometryAndSizesStay) {
     engine.Run(changed.View(), got.View(), {0, 0, 40, 20, 1, 0, 19, 10});
     EXPECT_EQ(engine.TableBuilds(), 4u);
     EXPECT_EQ(got.Pixels, want.Pixels);
+}
+
+// The backend's copies within one surface read the source as it was before the copy began.
+TEST(HeadlessCopies, WithinOneSurfaceReadTheSourceAsItWas) {
+    namespace hl = vx::headless;
+    hl::Reset();
+    Image row(8, 1);
+    for (int x = 0; x < 8; ++x) {
+        row.At(x, 0) = uint32_t(x + 1);
+    }
+    hl::SetDesktop({0, 0}, row);
+    const wapi::HDC dc = wapi::GetDC(wapi::GetDesktopWindow());
+    wapi::BitBlt(dc, 1, 0, 7, 1, dc, 0, 0, wapi::SRCCOPY);
+    EXPECT_EQ(hl::Desktop().Pixels, (std::vector<uint32_t>{1, 1, 2, 3, 4, 5, 6, 7}));
+    wapi::SetStretchBltMode(dc, wapi::HALFTONE);
+    wapi::StretchBlt(dc, 2, 0, 6, 1, dc, 0, 0, 6, 1, wapi::SRCCOPY);
+    EXPECT_EQ(hl::Desktop().Pixels, (std::vector<uint32_t>{1, 1, 1, 1, 2, 3, 4, 5}));
+    wapi::ReleaseDC(wapi::GetDesktopWindow(), dc);
+    hl::Reset();
 }
 
 TEST(StretchNearest, TakesThePixelUnderEachCentre) {
