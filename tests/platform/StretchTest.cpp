@@ -199,6 +199,20 @@ TEST_P(StretchEveryIsa, HalvingStripesGivesEvenGrey) {
     }
 }
 
+TEST_P(StretchEveryIsa, ShrinkingFarStaysWithinOne) {
+    // More than 16 taps per row take the 32-bit vertical pass, and many taps per column.
+    const Image src = Noise(701, 303, 5);
+    for (const StretchGeometry& g :
+         {StretchGeometry{0, 0, 5, 3, 0, 0, 701, 303}, StretchGeometry{1, 1, 9, 40, 3, 2, 690, 300},
+          StretchGeometry{0, 0, 60, 2, 0, 0, 701, 303}}) {
+        const Image before(12, 41, 0x123456);
+        Image got = before;
+        Average(src, got, g, GetParam());
+        EXPECT_LE(WorstChannelError(got, Reference(src, before, g)), 1)
+            << g.DestWidth << "x" << g.DestHeight;
+    }
+}
+
 TEST_P(StretchEveryIsa, EnlargingByWholeFactorsReplicates) {
     const Image src = Noise(13, 7, 3);
     for (const auto& [fx, fy] : {std::pair{2, 2}, std::pair{3, 1}, std::pair{1, 4}, {5, 3}}) {
