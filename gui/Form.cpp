@@ -268,7 +268,11 @@ TModalResult TForm::ShowModal() {
         }
     } restore{*this, disabled};
     SetVisible(true);
-    while (FModalResult == mrNone && !Application->Terminated()) {
+    while (FModalResult == mrNone) {
+        if (Application->Terminated()) {
+            FModalResult = mrCancel; // the application is closing: the run ends as a close does
+            break;
+        }
         Application->HandleMessage();
     }
     return FModalResult;

@@ -95,6 +95,8 @@ struct MenuEntry {
     bool Enabled = true;
 };
 int TrackPopupMenu(wapi::HWND owner, const std::vector<MenuEntry>& entries, TPoint screen);
+// Ends the popup menu that tracks on this thread, if any: its TrackPopupMenu returns 0.
+void EndMenu();
 
 void ShowMessageBox(wapi::HWND owner, const std::u16string& text, const std::u16string& caption);
 

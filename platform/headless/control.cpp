@@ -289,6 +289,10 @@ void ChooseMenuCaption(std::u16string caption) {
     });
 }
 
+void KeepMenuOpen() {
+    ChooseMenu([](const ShownMenu&) { return TrackOpenMenu(); });
+}
+
 const std::vector<ShownMenu>& ShownMenus() {
     return M().Menus;
 }

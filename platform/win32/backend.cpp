@@ -495,6 +495,10 @@ int TrackPopupMenu(wapi::HWND owner, const std::vector<MenuEntry>& entries, TPoi
     return chosen;
 }
 
+void EndMenu() {
+    ::EndMenu();
+}
+
 void ShowMessageBox(wapi::HWND owner, const std::u16string& text, const std::u16string& caption) {
     MessageBoxW(W(owner), Wide(text), Wide(caption), MB_OK | MB_ICONERROR);
 }
