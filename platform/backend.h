@@ -56,6 +56,8 @@ void SetCapture(wapi::HWND window);
 void ReleaseCapture();
 wapi::HWND GetCapture();
 TPoint GetCursorPos();
+// Every display monitor's full rectangle, in virtual-screen pixels, in the system's order.
+std::vector<TRect> MonitorRects();
 uint32_t GetShiftState(); // ShiftBits of the keyboard and mouse buttons now
 
 // The system's single-line edit. Changing its text, by typing or by SetText, raises

@@ -300,6 +300,10 @@ uint32_t GetShiftState() {
     return M().Buttons | M().Modifiers;
 }
 
+std::vector<TRect> MonitorRects() {
+    return M().Monitors;
+}
+
 void SetEventSink(EventSink* sink) {
     M().Sink = sink;
 }

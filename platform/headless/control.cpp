@@ -152,7 +152,16 @@ void Reset() {
 }
 
 void SetMonitors(const std::vector<TRect>& monitors) {
-    M().Monitors = monitors;
+    Machine& m = M();
+    if (m.Monitors == monitors) {
+        return;
+    }
+    m.Monitors = monitors;
+    for (const auto& [id, w] : m.Windows) {
+        if (w.Info.Params.Parent == nullptr) {
+            m.Queue.push_back(Event{.Kind = EventKind::Monitors, .Window = w.Info.Handle});
+        }
+    }
 }
 
 void SetMonitorMetric(std::optional<int> count) {

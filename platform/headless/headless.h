@@ -30,7 +30,7 @@ struct Image {
 // showing a grey desktop, all scripts and overrides dropped.
 void Reset();
 
-// Screen.
+// Screen. Changing the monitors tells every top-level window, as the desktop does.
 void SetMonitors(const std::vector<TRect>& monitors);
 // Makes GetSystemMetrics(SM_CMONITORS) answer this instead of the number of monitors.
 void SetMonitorMetric(std::optional<int> count);

@@ -1,18 +1,59 @@
 // SPDX-License-Identifier: MIT
 // The magnifier and what the desktop does around it: close requests that arrive while a menu
-// or a modal form is open.
+// or a modal form is open, and monitors that go away.
 #include "tests/support/MagnifierFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 using namespace vxtest;
 using vx::TPoint;
+using vx::TRect;
 
 namespace {
 
 class MagnifierDesktop : public MagnifierFixture {};
+
+const TRect Primary{0, 0, 1280, 800};
+const TRect Right{1280, 0, 3840, 1440};
+
+// The window was on a monitor that went away (the screen shrank): it comes back, whole, onto
+// the monitor that is left, also while the about dialog hides it. The range stays as the user
+// chose it, and the copies go on.
+TEST_F(MagnifierDesktop, WindowLeftOffEveryMonitorComesBackWithTheRangeKept) {
+    hl::SetMonitors({Primary, Right});
+    Start();
+    SelectByDrag({10, 20}, {{110, 70}});
+    const int w = MainForm->Width();
+    const int h = MainForm->Height();
+    const TRect back = vx::Bounds(Primary.Right - w, Primary.Bottom - h, w, h);
+    for (const bool about : {false, true}) {
+        SCOPED_TRACE(about ? "during the about dialog" : "magnifying");
+        hl::SetMonitors({Primary, Right});
+        MainForm->SetBounds(2096, 1277, w, h); // the user moved it onto the right monitor
+        hl::Pump();
+        Run(100);
+        if (about) {
+            hl::After(10, [] { hl::SetMonitors({Primary}); });
+            hl::After(50, [] { hl::PressKey(VK_ESCAPE, 27); });
+            MainForm->VersionMenuClick(nullptr);
+        } else {
+            hl::SetMonitors({Primary});
+            hl::Pump();
+        }
+        EXPECT_EQ(MainForm->BoundsRect(), back);
+        EXPECT_TRUE(MainForm->Visible());
+        EXPECT_EQ(MainForm->FRangeRect, (TRect{10, 20, 110, 70}));
+        const size_t before = Copies();
+        Run(100);
+        ASSERT_EQ(Copies(), before + 1);
+        const auto a = hl::ApiCalls("StretchBlt").back().Args;
+        EXPECT_EQ((std::array{a[6], a[7], a[8], a[9]}), (std::array<int64_t, 4>{12, 22, 96, 46}))
+            << "the same source as before";
+    }
+}
 
 struct CloseCase {
     const char* Name;
