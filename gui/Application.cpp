@@ -81,6 +81,10 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Terminate() {
+    // A loop that is not ours, such as a tracking popup menu's, may take the quit message and
+    // drop it: our loops look at the flag, and an open menu is ended so that they get to.
+    FTerminated = true;
+    backend::EndMenu();
     backend::PostQuit();
 }
 

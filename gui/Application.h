@@ -30,6 +30,8 @@ public:
     void Run();
     void HandleMessage();
     void ProcessMessages();
+    // Ends the application: Terminated() is true at once, an open popup menu is ended, and
+    // every modal run and the message loop end after the message being handled.
     void Terminate();
     [[nodiscard]] bool Terminated() const { return FTerminated; }
 

@@ -294,6 +294,11 @@ void Route(Event& e) {
             form->Close();
         }
         break;
+    case EventKind::Monitors:
+        if (auto* form = dynamic_cast<TForm*>(window)) {
+            form->HandleDisplayChange();
+        }
+        break;
     case EventKind::MouseDown:
     case EventKind::MouseUp:
     case EventKind::MouseMove:

@@ -268,7 +268,11 @@ TModalResult TForm::ShowModal() {
         }
     } restore{*this, disabled};
     SetVisible(true);
-    while (FModalResult == mrNone && !Application->Terminated()) {
+    while (FModalResult == mrNone) {
+        if (Application->Terminated()) {
+            FModalResult = mrCancel; // the application is closing: the run ends as a close does
+            break;
+        }
         Application->HandleMessage();
     }
     return FModalResult;
@@ -287,6 +291,41 @@ void TForm::Close() {
     } else {
         Hide();
     }
+}
+
+namespace {
+
+bool Intersect(const TRect& a, const TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// Squared distance between two rectangles that do not meet.
+int64_t Distance2(const TRect& a, const TRect& b) {
+    const int64_t dx = std::max({int64_t(0), int64_t(b.Left) - a.Right, int64_t(a.Left) - b.Right});
+    const int64_t dy = std::max({int64_t(0), int64_t(b.Top) - a.Bottom, int64_t(a.Top) - b.Bottom});
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+void TForm::HandleDisplayChange() {
+    // A window left where no monitor shows it can be neither seen nor clicked: like the
+    // desktop with the windows of a monitor that went away, bring it onto the nearest one,
+    // whole, keeping its size where that fits.
+    const std::vector<TRect> monitors = backend::MonitorRects();
+    const TRect bounds = BoundsRect();
+    if (monitors.empty() || std::any_of(monitors.begin(), monitors.end(),
+                                        [&](const TRect& m) { return Intersect(bounds, m); })) {
+        return;
+    }
+    const TRect nearest =
+        *std::min_element(monitors.begin(), monitors.end(), [&](const TRect& a, const TRect& b) {
+            return Distance2(bounds, a) < Distance2(bounds, b);
+        });
+    const int width = std::min(bounds.Width(), nearest.Width());
+    const int height = std::min(bounds.Height(), nearest.Height());
+    SetBounds(std::clamp(bounds.Left, nearest.Left, nearest.Right - width),
+              std::clamp(bounds.Top, nearest.Top, nearest.Bottom - height), width, height);
 }
 
 bool TForm::CloseQuery() {

@@ -58,6 +58,8 @@ public:
     // application, any other form hides.
     void Close();
     bool CloseQuery();
+    // The monitors changed: a form that no longer meets any of them moves onto the nearest.
+    void HandleDisplayChange();
 
     // The canvas of the form's window.
     TCanvas& Canvas();

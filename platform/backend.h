@@ -60,6 +60,8 @@ void SetCapture(wapi::HWND window);
 void ReleaseCapture();
 wapi::HWND GetCapture();
 TPoint GetCursorPos();
+// Every display monitor's full rectangle, in virtual-screen pixels, in the system's order.
+std::vector<TRect> MonitorRects();
 uint32_t GetShiftState(); // ShiftBits of the keyboard and mouse buttons now
 
 // The system's single-line edit. Changing its text, by typing or by SetText, raises
@@ -99,6 +101,8 @@ struct MenuEntry {
     bool Enabled = true;
 };
 int TrackPopupMenu(wapi::HWND owner, const std::vector<MenuEntry>& entries, TPoint screen);
+// Ends the popup menu that tracks on this thread, if any: its TrackPopupMenu returns 0.
+void EndMenu();
 
 void ShowMessageBox(wapi::HWND owner, const std::u16string& text, const std::u16string& caption);
 

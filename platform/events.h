@@ -31,6 +31,7 @@ enum class EventKind {
     CaptureLost, // the window lost the mouse capture it held
     Changed,     // an edit's text changed
     MouseLeave,  // the pointer left the window
+    Monitors,    // the monitors or their layout changed: every top-level window hears it
 };
 
 enum class MouseButton { Left, Right, Middle };

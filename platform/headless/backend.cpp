@@ -314,6 +314,10 @@ uint32_t GetShiftState() {
     return M().Buttons | M().Modifiers;
 }
 
+std::vector<TRect> MonitorRects() {
+    return M().Monitors;
+}
+
 void SetEventSink(EventSink* sink) {
     M().Sink = sink;
 }
@@ -368,6 +372,35 @@ bool DeliverTimer() {
     return false;
 }
 
+// When virtual time next brings something: a timer, a scheduled action or a sleeper's wake.
+uint64_t NextDue() {
+    const Machine& m = M();
+    uint64_t next = UINT64_MAX;
+    for (const auto& [id, slot] : m.Timers) {
+        next = std::min(next, slot.Due);
+    }
+    for (const Scheduled& s : m.Schedule) {
+        next = std::min(next, s.When);
+    }
+    return std::min(next, NextSleeperWake());
+}
+
+bool IsInput(EventKind kind) {
+    switch (kind) {
+    case EventKind::MouseDown:
+    case EventKind::MouseUp:
+    case EventKind::MouseMove:
+    case EventKind::DoubleClick:
+    case EventKind::ContextMenu:
+    case EventKind::KeyDown:
+    case EventKind::KeyUp:
+    case EventKind::Char:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 } // namespace vx::backend
@@ -375,6 +408,52 @@ bool DeliverTimer() {
 bool vx::headless::detail::DeliverOne() {
     return vx::backend::DeliverQueued() || vx::backend::DeliverPaint() ||
            vx::backend::DeliverTimer();
+}
+
+int vx::headless::detail::TrackOpenMenu() {
+    using namespace vx::backend;
+    Machine& m = M();
+    m.MenuTracking = true;
+    m.MenuEnded = false;
+    struct Closed {
+        ~Closed() {
+            M().MenuTracking = false;
+            M().MenuEnded = false;
+        }
+    } closed;
+    for (;;) {
+        RunDueActions();
+        if (m.MenuEnded) {
+            return 0;
+        }
+        if (m.QuitPosted && m.Queue.empty()) {
+            // The menu's loop removes the quit message like any other and dispatches it to no
+            // window: it is gone.
+            m.QuitPosted = false;
+            continue;
+        }
+        if (!m.Queue.empty() && IsInput(m.Queue.front().Kind)) {
+            const Event e = m.Queue.front();
+            m.Queue.pop_front();
+            if (e.Kind == EventKind::KeyDown && e.Key == 0x1B) {
+                // Escape closes the menu; it is never translated into a character.
+                if (!m.Queue.empty() && m.Queue.front().Kind == EventKind::Char &&
+                    m.Queue.front().Char == 27) {
+                    m.Queue.pop_front();
+                }
+                return 0;
+            }
+            continue; // the menu holds the pointer and the keyboard
+        }
+        if (DeliverOne()) {
+            continue;
+        }
+        const uint64_t next = NextDue();
+        if (next == UINT64_MAX) {
+            throw std::logic_error("headless: a menu stays open that nothing will ever close");
+        }
+        SetClock(std::max(m.Clock, next));
+    }
 }
 
 namespace vx::backend {
@@ -396,14 +475,7 @@ Pumped ProcessMessage(bool wait) {
             return Pumped::Nothing;
         }
         // Nothing to do now: let virtual time run to the next timer or scheduled action.
-        uint64_t next = UINT64_MAX;
-        for (const auto& [id, slot] : m.Timers) {
-            next = std::min(next, slot.Due);
-        }
-        for (const Scheduled& s : m.Schedule) {
-            next = std::min(next, s.When);
-        }
-        next = std::min(next, NextSleeperWake());
+        const uint64_t next = NextDue();
         if (next == UINT64_MAX) {
             throw std::logic_error("headless: the message loop waits for input that nothing "
                                    "will ever send");
@@ -448,6 +520,12 @@ int TrackPopupMenu(wapi::HWND owner, const std::vector<MenuEntry>& entries, TPoi
         }
     }
     return chosen;
+}
+
+void EndMenu() {
+    if (M().MenuTracking) {
+        M().MenuEnded = true;
+    }
 }
 
 void ShowMessageBox(wapi::HWND, const std::u16string& text, const std::u16string&) {

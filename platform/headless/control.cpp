@@ -153,7 +153,16 @@ void Reset() {
 }
 
 void SetMonitors(const std::vector<TRect>& monitors) {
-    M().Monitors = monitors;
+    Machine& m = M();
+    if (m.Monitors == monitors) {
+        return;
+    }
+    m.Monitors = monitors;
+    for (const auto& [id, w] : m.Windows) {
+        if (w.Info.Params.Parent == nullptr) {
+            m.Queue.push_back(Event{.Kind = EventKind::Monitors, .Window = w.Info.Handle});
+        }
+    }
 }
 
 void SetMonitorMetric(std::optional<int> count) {
@@ -290,6 +299,10 @@ void ChooseMenuCaption(std::u16string caption) {
         }
         return 0;
     });
+}
+
+void KeepMenuOpen() {
+    ChooseMenu([](const ShownMenu&) { return TrackOpenMenu(); });
 }
 
 const std::vector<ShownMenu>& ShownMenus() {

@@ -35,7 +35,7 @@ struct Image {
 // showing a grey desktop, all scripts and overrides dropped.
 void Reset();
 
-// Screen.
+// Screen. Changing the monitors tells every top-level window, as the desktop does.
 void SetMonitors(const std::vector<TRect>& monitors);
 // Makes GetSystemMetrics(SM_CMONITORS) answer this instead of the number of monitors.
 void SetMonitorMetric(std::optional<int> count);
@@ -93,6 +93,11 @@ struct ShownMenu {
 };
 void ChooseMenu(std::function<int(const ShownMenu&)> chooser);
 void ChooseMenuCaption(std::u16string caption);
+// The next menu stays open in a loop of its own, as the system's menu does, until Escape is
+// pressed or the program ends it (backend::EndMenu); it returns 0. Meanwhile the pointer and the
+// keyboard belong to it, while timers, paints, close requests and scheduled actions go on. A
+// quit posted while it tracks is taken by its loop and lost, as Wine's menu loop does.
+void KeepMenuOpen();
 const std::vector<ShownMenu>& ShownMenus();
 
 // Windows.

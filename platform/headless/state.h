@@ -80,6 +80,8 @@ struct Machine {
     bool QuitPosted = false;
 
     std::deque<std::function<int(const ShownMenu&)>> MenuChoosers;
+    bool MenuTracking = false; // a menu kept open runs its loop
+    bool MenuEnded = false;    // EndMenu asked that menu to close
     std::vector<ShownMenu> Menus;
     std::vector<std::u16string> Boxes;
     std::vector<ApiCall> Log;
@@ -111,6 +113,7 @@ TPoint ScreenOrigin(const Win& w); // screen position of the client area's top-l
 void Log(std::string name, std::vector<int64_t> args, std::vector<std::u16string> texts = {});
 bool RunDueActions(); // true if any ran
 bool DeliverOne();    // one queued event, paint or due timer; false if there was none
+int TrackOpenMenu();  // the loop of a menu kept open; returns the chosen id (always 0)
 // What the system's edit does with a key or character that its window procedure passed on.
 void EditDefault(Win& edit, const backend::Event& event);
 void NotifyChanged(Win& edit);

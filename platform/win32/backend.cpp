@@ -201,6 +201,11 @@ LRESULT CALLBACK WindowProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         break;
+    case WM_DISPLAYCHANGE: {
+        Event e{.Kind = EventKind::Monitors, .Window = H(hwnd)};
+        Send(e);
+        break;
+    }
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<::HWND>(lp) != hwnd) {
             Event e{.Kind = EventKind::CaptureLost, .Window = H(hwnd)};
@@ -285,6 +290,12 @@ std::map<UINT_PTR, TimerId>& TimerIds() {
     // Never destroyed: timers may still stop while the process shuts down.
     static auto& ids = *new std::map<UINT_PTR, TimerId>;
     return ids;
+}
+
+BOOL CALLBACK CollectMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
+    reinterpret_cast<std::vector<TRect>*>(data)->push_back(
+        {rect->left, rect->top, rect->right, rect->bottom});
+    return TRUE;
 }
 
 void CALLBACK TimerProc(::HWND, UINT, UINT_PTR id, DWORD) {
@@ -419,6 +430,12 @@ TPoint GetCursorPos() {
     return {p.x, p.y};
 }
 
+std::vector<TRect> MonitorRects() {
+    std::vector<TRect> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
 uint32_t GetShiftState() {
     uint32_t s = KeyShift();
     if (GetKeyState(VK_LBUTTON) < 0) {
@@ -543,6 +560,10 @@ int TrackPopupMenu(wapi::HWND owner, const std::vector<MenuEntry>& entries, TPoi
     PostMessageW(W(owner), WM_NULL, 0, 0);
     DestroyMenu(menu);
     return chosen;
+}
+
+void EndMenu() {
+    ::EndMenu();
 }
 
 void ShowMessageBox(wapi::HWND owner, const std::u16string& text, const std::u16string& caption) {

@@ -386,6 +386,19 @@ class XServer:
 
     # -- screen
 
+    def add_mode(self, width, height):
+        """Offers a width x height mode on the output of a single-output Xvfb, so that a program
+        can switch to it (Wine's ChangeDisplaySettingsEx picks among the modes X lists)."""
+        name = f"vx{width}x{height}"
+        out = run(["xrandr", "--query"], env=self.env()).stdout.decode()
+        output = re.search(r"^(\S+) connected", out, re.M).group(1)
+        if not re.search(rf"^\s+{name}\s", out, re.M):
+            # Only the size matters to Xvfb; the timings are those of a plain 60 Hz mode.
+            run(["xrandr", "--newmode", name, "60", str(width), str(width + 48),
+                 str(width + 80), str(width + 160), str(height), str(height + 3),
+                 str(height + 8), str(height + 30)], env=self.env())
+            run(["xrandr", "--addmode", output, name], env=self.env())
+
     def screenshot(self, region=None, remember=True):
         """The root window, or region = (x, y, w, h) of it, as a Screenshot. The last one taken
         is kept for the diagnostics of a failing test."""

@@ -110,6 +110,41 @@ TEST_F(GuiTest, ClosingTheMainFormAsksOnCloseQueryAndEndsTheLoop) {
     EXPECT_TRUE(Application->Terminated());
 }
 
+// A close request while a popup menu tracks in its own loop: an accepted one ends the menu and
+// the application at once; a refused one stops nothing, the menu stays until the user leaves it.
+TEST_F(GuiTest, CloseRequestWhileAPopupMenuTracks) {
+    const struct {
+        bool Accept;
+        uint64_t EndsAt;
+        std::vector<uint64_t> Ticks; // of a timer that runs all along
+    } cases[] = {{true, 20, {}}, {false, 80, {25, 50, 75}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Accept ? "accepted" : "refused");
+        hl::Reset();
+        RecreateApplication();
+        hl::SetTextResource("TForm", "object Main: TForm\nend\n");
+        TForm* main = nullptr;
+        Application->CreateForm(main);
+        main->SetBounds(100, 100, 300, 200);
+        main->SetPopupMenu(new TPopupMenu(main));
+        main->OnCloseQuery = [&](TObject*, bool& canClose) { canClose = c.Accept; };
+        auto* timer = new TTimer(main);
+        std::vector<uint64_t> ticks;
+        timer->SetInterval(25);
+        timer->SetOnTimer([&](TObject*) { ticks.push_back(hl::Now()); });
+        main->SetVisible(true);
+        hl::KeepMenuOpen();
+        hl::At(10, [&] { hl::RightClick(main->ClientToScreen({5, 5})); });
+        hl::At(20, [&] { hl::RequestClose(main->Handle()); });
+        hl::At(50, [] { hl::PressKey(0x1B, 27); });
+        hl::At(80, [] { Application->Terminate(); });
+        Application->Run();
+        EXPECT_EQ(hl::Now(), c.EndsAt);
+        EXPECT_EQ(hl::ShownMenus().size(), 1u);
+        EXPECT_EQ(ticks, c.Ticks);
+    }
+}
+
 TEST_F(GuiTest, PopupMenuReferenceIsClearedWhenTheMenuGoes) {
     auto* form = new TForm(Application);
     auto* menu = new TPopupMenu(form);

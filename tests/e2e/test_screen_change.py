@@ -1,0 +1,98 @@
+# SPDX-License-Identifier: MIT
+"""The magnifier under Wine when the screen shrinks under it (a person lowers the resolution in
+the display settings): a window that no monitor shows any more comes back, whole, onto the
+screen, and it goes on magnifying the range the user chose.
+
+Run from the repository root: python3 -m unittest -v tests/e2e/test_screen_change.py
+
+Wine 8.0 tells Windows programs nothing when the X screen changes behind its back (xrandr):
+the monitors change, but no WM_DISPLAYCHANGE arrives. A mode change asked through Wine, as the
+display settings of Windows ask for one (fixtures/display_mode.c), does send it.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tour  # noqa: E402
+import vxharness as vx  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DISPLAY_MODE_SOURCE = os.path.join(HERE, "fixtures", "display_mode.c")
+LARGE = (2400, 1400)
+SMALL = (1280, 800)
+
+
+def display_mode_exe():
+    """fixtures/display_mode.c built with mingw into the build tree."""
+    compiler = shutil.which("x86_64-w64-mingw32-gcc-posix") or shutil.which(
+        "x86_64-w64-mingw32-gcc")
+    if compiler is None:
+        raise unittest.SkipTest("x86_64 mingw compiler not installed")
+    out_dir = os.path.join(vx.build_dir(), "e2e-fixtures")
+    os.makedirs(out_dir, exist_ok=True)
+    exe = os.path.join(out_dir, "display_mode.exe")
+    if not os.path.exists(exe) or os.path.getmtime(exe) < os.path.getmtime(DISPLAY_MODE_SOURCE):
+        fd, tmp = tempfile.mkstemp(suffix=".exe", dir=out_dir)
+        os.close(fd)
+        subprocess.run([compiler, "-municode", "-Wall", "-Wextra", "-Werror", "-O1", "-o", tmp,
+                        DISPLAY_MODE_SOURCE], check=True)
+        os.replace(tmp, exe)  # atomic: a parallel run never sees a half-written file
+    return exe
+
+
+class ScreenShrinks(vx.E2ETestCase):
+    @classmethod
+    def setUpClass(cls):
+        tour.orvalen_exe()  # fails (or skips) before anything is started
+        cls.display_mode = display_mode_exe()
+        cls.prefix = vx.WinePrefix().ensure()
+        # No window manager: openbox would itself pull a window back until its title bar shows
+        # (measured), and then the window is not lost.
+        cls.xserver = vx.XServer(*LARGE, out_dir=vx.output_dir(cls.__name__))
+        cls.addClassCleanup(cls.xserver.stop)
+        cls.xserver.start()
+        cls.xserver.add_mode(*SMALL)
+        cls.prefix.start(cls.xserver)
+        cls.addClassCleanup(cls.prefix.stop)
+        path = os.path.join(vx.output_dir(cls.__name__), "default-range.png")
+        tour.block_pattern(path, 100, 100, 24, start=(2, 2))
+        cls.pattern = cls.xserver.show_pattern(path, 0, 0)
+
+    def set_resolution(self, width, height):
+        done = subprocess.run([vx.WINE64, self.display_mode, str(width), str(height)],
+                              env=self.prefix.env(), stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stdout.decode(errors="replace"))
+        vx.wait_until(lambda: [m[2:4] for m in self.xserver.monitors()] == [(width, height)],
+                      what=f"the screen to become {width}x{height}")
+
+    def test_window_left_off_the_screen_comes_back_and_keeps_magnifying(self):
+        magnifier = tour.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        self.addCleanup(magnifier.stop)
+        magnifier.cancel_selection()
+        source = tour.part_of(self.pattern, tour.source_rect(tour.DEFAULT_RANGE))
+        magnifier.wait_magnified(source)
+
+        # The user puts the window where only the larger screen shows it.
+        self.xserver.xdotool("windowmove", magnifier.win, 1900, 1100)
+        vx.wait_until(lambda: magnifier.client()[:2] >= SMALL, what="the window to move")
+        self.set_resolution(*SMALL)
+
+        def on_screen():
+            c = magnifier.client()
+            return (c.x >= 0 and c.y >= 0 and c.x + c.width <= SMALL[0]
+                    and c.y + c.height <= SMALL[1])
+
+        vx.wait_until(on_screen, what="the window to come back onto the screen")
+        self.assertEqual(tuple(magnifier.client()[2:]), tour.CLIENT_SIZE)
+        magnifier.wait_magnified(source)  # the same range as before
+        self.assertEqual(magnifier.close(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
