@@ -11,7 +11,7 @@
 #   vx_add_resources_test(<exe_path>)
 #       Native builds: adds the GoogleTest executable `resources_test` and registers its cases
 #       with CTest; they read <exe_path> (a built 32-bit Orvalen.exe) and skip when it is empty
-#       or missing.
+#       or missing. Also adds the Python checks of the programs (tests/resources/*.py).
 #
 # How the icon is made: icongen must run on the build machine, so it is compiled with the
 # host's C++ compiler by a plain custom command (no CMake sub-project, no toolchain to undo).
@@ -151,4 +151,38 @@ function(vx_add_resources_test exe_path)
     gtest_discover_tests(resources_test
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "VX_ORVALEN_EXE=${exe_path}" LABELS resources)
+
+    # The programs' promises (imports, manifest, versions, icon) through pefile and xml.etree,
+    # over Orvalen.exe and the Gallery.exe built beside it; and the release made in trees of its
+    # own (reproducible zip; a toolchain file that names only the compilers).
+    find_package(Python3 COMPONENTS Interpreter)
+    set(python "${Python3_EXECUTABLE}")
+    if(python)
+        execute_process(COMMAND "${python}" -c "import pefile" RESULT_VARIABLE no_pefile
+                        OUTPUT_QUIET ERROR_QUIET)
+        if(no_pefile AND EXISTS /usr/bin/python3)
+            set(python /usr/bin/python3) # where Debian's python3-pefile lives
+        endif()
+    else()
+        message(STATUS "No Python 3: the program and release checks are not added.")
+        return()
+    endif()
+    set(exes "")
+    if(exe_path)
+        get_filename_component(exe_dir "${exe_path}" DIRECTORY)
+        set(exes "${exe_path}:${exe_dir}/Gallery.exe")
+    endif()
+    add_test(NAME resources.exe_promises
+             COMMAND "${python}" -m unittest -v tests/resources/test_exe_promises.py
+             WORKING_DIRECTORY "${_VX_RES_SOURCE_ROOT}")
+    set_tests_properties(resources.exe_promises PROPERTIES
+        ENVIRONMENT "VX_WINDOWS_EXES=${exes};VX_VERSION=${VX_FILE_VERSION}"
+        LABELS resources)
+    # Three builds of the 32-bit programs (quick with a compiler cache).
+    add_test(NAME resources.release
+             COMMAND "${python}" -m unittest -v tests/resources/test_release.py
+             WORKING_DIRECTORY "${_VX_RES_SOURCE_ROOT}")
+    set_tests_properties(resources.release PROPERTIES
+        ENVIRONMENT "VX_RELEASE_WORK=${CMAKE_BINARY_DIR}/release-check"
+        LABELS "resources;release" TIMEOUT 1200 RUN_SERIAL TRUE)
 endfunction()
