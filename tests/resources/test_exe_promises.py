@@ -5,7 +5,8 @@ a manifest that Windows reads as meant (namespaces included), the project's vers
 version information, the manifest and the about dialog, the icon, and a subsystem version that
 agrees with the oldest Windows the manifest declares.
 
-    VX_WINDOWS_EXES=a.exe:b.exe VX_VERSION=1.2.3.4 python3 -m unittest tests/resources/test_exe_promises.py
+    VX_WINDOWS_EXES=a.exe:b.exe VX_VERSION=1.2.3.4 \
+        python3 -m unittest tests/resources/test_exe_promises.py
 
 The first program is the magnifier (Orvalen.exe), the others are checked for what they share.
 Without VX_WINDOWS_EXES the tests are skipped; a named program that is missing is a failure.
@@ -175,7 +176,8 @@ class ExePromises(unittest.TestCase):
                 "publicKeyToken": "6595b64144ccf1df", "language": "*"})
 
             level = root.find(f"{{{ASM_V3}}}trustInfo/{{{ASM_V3}}}security/"
-                              f"{{{ASM_V3}}}requestedPrivileges/{{{ASM_V3}}}requestedExecutionLevel")
+                              f"{{{ASM_V3}}}requestedPrivileges/"
+                              f"{{{ASM_V3}}}requestedExecutionLevel")
             self.assertIsNotNone(level, "no requestedExecutionLevel in the asm.v3 trustInfo")
             self.assertEqual((level.get("level"), level.get("uiAccess")), ("asInvoker", "false"))
 

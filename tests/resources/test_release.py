@@ -133,7 +133,7 @@ class ReproducibleRelease(unittest.TestCase):
                     promises.need_pefile()
                     pe = promises.pefile.PE(data=z.read(f"{self.name}/{exe}"))
                     header = pe.FILE_HEADER
-                    # GNU strip leaves the pointer at an empty string table; no symbols is the point.
+                    # GNU strip leaves the pointer at the string table of long section names.
                     self.assertEqual(header.NumberOfSymbols, 0, "a symbol table")
                     names = section_names(pe)
                     self.assertIn(".text", names)
