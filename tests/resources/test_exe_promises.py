@@ -9,6 +9,7 @@ agrees with the oldest Windows the manifest declares.
         python3 -m unittest tests/resources/test_exe_promises.py
 
 The first program is the magnifier (Orvalen.exe), the others are checked for what they share.
+VX_VERSION defaults to the version in CMakeLists.txt.
 Without VX_WINDOWS_EXES the tests are skipped; a named program that is missing is a failure.
 """
 
@@ -95,6 +96,18 @@ def manifest_tree(pe):
     return found[0], ET.fromstring(found[0][2])
 
 
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def project_version():
+    """The VERSION of project() in the top-level CMakeLists.txt."""
+    with open(os.path.join(REPO, "CMakeLists.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("project(") and " VERSION " in line:
+                return line.split(" VERSION ")[1].split()[0]
+    raise AssertionError("no project(... VERSION ...) in CMakeLists.txt")
+
+
 def version_parts(text):
     parts = [int(p) for p in text.split(".")]
     return (parts + [0, 0, 0, 0])[:4]
@@ -114,7 +127,7 @@ class ExePromises(unittest.TestCase):
         need_pefile()
         cls.paths = paths
         cls.images = {p: load(p) for p in paths}
-        cls.version = version_parts(os.environ.get("VX_VERSION", "0.1.5.11"))
+        cls.version = version_parts(os.environ.get("VX_VERSION") or project_version())
 
     def for_each(self, check):
         """Runs check(pe) on every program, each as a subtest."""

@@ -49,15 +49,6 @@ def fresh(path):
     return path
 
 
-def project_version():
-    """The VERSION of project() in the top-level CMakeLists.txt."""
-    with open(os.path.join(REPO, "CMakeLists.txt"), encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("project(") and " VERSION " in line:
-                return line.split(" VERSION ")[1].split()[0]
-    raise AssertionError("no project(... VERSION ...) in CMakeLists.txt")
-
-
 def section_names(pe):
     """Section names, long ones ("/4") looked up in the COFF string table, as GNU tools write
     names longer than eight bytes (.eh_frame, .debug_info)."""
@@ -83,7 +74,7 @@ class ReproducibleRelease(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         require_cross_compilers()
-        cls.version = project_version()
+        cls.version = promises.project_version()
         cls.name = f"Vexelo-{cls.version}-win32"
         root = fresh(os.path.join(work_dir(), "package"))
         cls.zips = [cls.package(os.path.join(root, tree)) for tree in ("a", "b")]
@@ -94,7 +85,7 @@ class ReproducibleRelease(unittest.TestCase):
         run(["cmake", "--preset", "release", "-B", tree, "-S", REPO], cwd=REPO)
         run(["cmake", "--build", tree])
         run(["cpack", "--config", "CPackConfig.cmake"], cwd=tree)
-        return os.path.join(tree, f"Vexelo-{project_version()}-win32.zip")
+        return os.path.join(tree, f"Vexelo-{promises.project_version()}-win32.zip")
 
     def test_two_clean_trees_give_the_same_bytes(self):
         digests = []
