@@ -115,6 +115,7 @@ class ReproducibleRelease(unittest.TestCase):
             else:
                 epoch = int(run(["git", "log", "-1", "--format=%ct"], cwd=REPO).strip())
             stamp = time.gmtime(epoch)[:6]
+            stamp = stamp[:5] + (stamp[5] - stamp[5] % 2,)  # zip times count in 2-second steps
             self.assertEqual({i.date_time for i in z.infolist()}, {stamp})
 
     def test_programs_are_stripped_and_keep_their_promises(self):
