@@ -27,7 +27,7 @@ object VersionForm: TVersionForm
     Top = 11
     Width = 181
     Height = 19
-    Caption = 'Vexelo 0.15'
+    Caption = 'Vexelo @VX_ABOUT_VERSION@'
     Font.Charset = SHIFTJIS_CHARSET
     Font.Color = clWindowText
     Font.Height = -19

@@ -13,7 +13,7 @@ if(TARGET GTest::gtest_main)
     add_executable(edit_value_test ${VX_EDIT_VALUE_ROOT}/tests/controls/edit/EditValueTest.cpp)
     target_link_libraries(edit_value_test PRIVATE edit_value GTest::gtest_main)
     target_compile_options(edit_value_test PRIVATE -Wall -Wextra -Werror)
-    gtest_discover_tests(edit_value_test DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(edit_value_test DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 endif()
 
 

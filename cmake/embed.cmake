@@ -27,21 +27,27 @@ function(vx_embed_text_resources target)
     target_link_libraries(${target} PRIVATE platform_headless)
 endfunction()
 
-#   vx_add_rc(<target> <file.rc> [DEPENDS <files>...])
+#   vx_add_rc(<target> <file.rc> [INCLUDE_DIRS <dirs>...] [DEPENDS <files>...])
 #       Windows builds: compiles a resource script with windres and links it into <target>.
+#       Files it names are looked up in INCLUDE_DIRS (generated files) before its own folder.
 function(vx_add_rc target rc)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DEPENDS")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "INCLUDE_DIRS;DEPENDS")
     get_filename_component(rc "${rc}" ABSOLUTE)
     get_filename_component(rc_dir "${rc}" DIRECTORY)
     get_filename_component(rc_name "${rc}" NAME_WE)
     set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}.res.o")
+    set(includes)
+    foreach(i IN LISTS arg_INCLUDE_DIRS)
+        list(APPEND includes --include-dir "${i}")
+    endforeach()
     set(deps)
     foreach(d IN LISTS arg_DEPENDS)
         get_filename_component(d "${d}" ABSOLUTE BASE_DIR "${rc_dir}")
         list(APPEND deps "${d}")
     endforeach()
     add_custom_command(OUTPUT "${out}"
-        COMMAND ${CMAKE_RC_COMPILER} -c 65001 --include-dir "${rc_dir}" -i "${rc}" -o "${out}" -O coff
+        COMMAND ${CMAKE_RC_COMPILER} -c 65001 ${includes} --include-dir "${rc_dir}" -i "${rc}"
+                -o "${out}" -O coff
         DEPENDS "${rc}" ${deps}
         COMMENT "Compiling ${rc_name}.rc")
     set_source_files_properties("${out}" PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)

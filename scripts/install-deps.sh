@@ -1,18 +1,41 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs what building and testing needs on a Debian machine. Idempotent: it only
-# calls apt when a package is missing, and runs `apt-get update` at most once.
+# Installs what a task needs on a Debian machine. Idempotent: it only calls apt when a package
+# is missing, and runs `apt-get update` at most once.
+#
+#   bash scripts/install-deps.sh [run|release|test]...     (default: test, which is everything)
+#
+#   run      build the 64-bit magnifier and run it under Wine (scripts/run-magnifier.sh)
+#   release  build and pack the 32-bit release zip (cmake --workflow --preset release)
+#   test     all of the above, and the native tests, fuzzers, benchmarks and end-to-end tests
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+run_set=(
+  cmake ninja-build g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
   xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox
-  fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
-  xserver-xorg-core xserver-xorg-video-dummy
-  xzoom procps xclip python3
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation fontconfig
+  procps python3
 )
+release_set=(
+  cmake ninja-build g++ g++-mingw-w64-i686-posix binutils-mingw-w64-i686 python3 git
+)
+test_set=(
+  "${run_set[@]}" "${release_set[@]}"
+  clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev python3-pefile
+  xserver-xorg-core xserver-xorg-video-dummy xzoom xclip xcompmgr
+)
+
+[ $# -gt 0 ] || set -- test
+packages=()
+for task in "$@"; do
+  case "$task" in
+    run) packages+=("${run_set[@]}") ;;
+    release) packages+=("${release_set[@]}") ;;
+    test) packages+=("${test_set[@]}") ;;
+    *) echo "install-deps.sh: unknown set '$task' (run, release or test)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

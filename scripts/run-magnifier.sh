@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh run
 cmake --preset x86_64 >/dev/null
 cmake --build --preset x86_64
 

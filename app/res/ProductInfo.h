@@ -9,10 +9,7 @@
 #define VX_LEGAL_COPYRIGHT "Copyright (C) 2026 " VX_COMPANY_NAME
 #define VX_PROGRAM_ID "org.vexelo.Vexelo"
 
-// Numeric versions, comma-separated as VERSIONINFO wants them, and their text forms.
-#define VX_FILE_VERSION_NUM 0, 1, 5, 11
-#define VX_PRODUCT_VERSION_NUM 0, 1, 5, 0
-#define VX_FILE_VERSION_TEXT "0.1.5.11"
-#define VX_PRODUCT_VERSION_TEXT "0.1.5"
+// The versions come from the project version in CMakeLists.txt, through a generated header.
+#include "ProductVersion.h"
 
 #endif

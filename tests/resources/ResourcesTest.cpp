@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,6 +25,18 @@ namespace {
 std::string g_exe_path;
 
 constexpr std::uint16_t kEnglishUs = 1033;
+
+// The project version (the build passes its four parts) in the forms the resources use.
+constexpr std::uint32_t kMajor = VX_EXPECT_MAJOR, kMinor = VX_EXPECT_MINOR,
+                        kPatch = VX_EXPECT_PATCH, kTweak = VX_EXPECT_TWEAK;
+
+std::u16string Dotted(std::initializer_list<std::uint32_t> parts) {
+    std::string text;
+    for (const std::uint32_t part : parts) {
+        text += (text.empty() ? "" : ".") + std::to_string(part);
+    }
+    return {text.begin(), text.end()};
+}
 
 class OrvalenResources : public ::testing::Test {
 protected:
@@ -93,10 +106,10 @@ TEST_F(OrvalenResources, VersionInfoFixedPart) {
         const char* field;
         std::uint32_t actual, expected;
     } cases[] = {
-        {"file version, high", info->file_version_ms, 0x00000001}, // 0.1
-        {"file version, low", info->file_version_ls, 0x0005000B},  // 5.11
-        {"product version, high", info->product_version_ms, 0x00000001},
-        {"product version, low", info->product_version_ls, 0x00050000},
+        {"file version, high", info->file_version_ms, kMajor << 16 | kMinor},
+        {"file version, low", info->file_version_ls, kPatch << 16 | kTweak},
+        {"product version, high", info->product_version_ms, kMajor << 16 | kMinor},
+        {"product version, low", info->product_version_ls, kPatch << 16},
         {"flags mask", info->file_flags_mask, 0x3F},
         {"flags", info->file_flags, 0},
         {"OS", info->file_os, 4},     // VOS__WINDOWS32
@@ -127,11 +140,11 @@ TEST_F(OrvalenResources, VersionInfoStringsAndTranslation) {
     } strings[] = {
         {u"CompanyName", u"Vexelo Project"},
         {u"FileDescription", u"Vexelo"},
-        {u"FileVersion", u"0.1.5.11"},
+        {u"FileVersion", Dotted({kMajor, kMinor, kPatch, kTweak})},
         {u"LegalCopyright", u"Copyright (C) 2026 Vexelo Project"},
         {u"ProgramID", u"org.vexelo.Vexelo"},
         {u"ProductName", u"Vexelo"},
-        {u"ProductVersion", u"0.1.5"},
+        {u"ProductVersion", Dotted({kMajor, kMinor, kPatch})},
     };
     EXPECT_EQ(table->children.size(), std::size(strings));
     for (const auto& s : strings) {
