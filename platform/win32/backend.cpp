@@ -227,6 +227,7 @@ void RegisterClassOnce() {
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
         wc.lpszClassName = ClassName;
+        WatchMonitors();
         return RegisterClassExW(&wc) != 0;
     }();
     (void)registered;

@@ -40,4 +40,8 @@ bool SendKey(::HWND hwnd, UINT msg, WPARAM& wp, LPARAM lp);
 ::HWND CreateEdit(const backend::WindowParams& params);
 bool ControlColor(::HWND control, ::HDC dc, LRESULT& brush);
 
+// From now on the calling thread's top-level windows get WM_DISPLAYCHANGE also when the
+// monitors change without one (Wine, when the X screen changes behind its back).
+void WatchMonitors();
+
 } // namespace vx::win32

@@ -5,9 +5,10 @@ screen, and it goes on magnifying the range the user chose.
 
 Run from the repository root: python3 -m unittest -v tests/e2e/test_screen_change.py
 
-Wine 8.0 tells Windows programs nothing when the X screen changes behind its back (xrandr):
-the monitors change, but no WM_DISPLAYCHANGE arrives. A mode change asked through Wine, as the
-display settings of Windows ask for one (fixtures/display_mode.c), does send it.
+Wine 8.0 tells Windows programs nothing when the X screen changes behind its back (xrandr, a
+monitor unplugged): the monitors change, but no window message of any kind arrives. A mode
+change asked through Wine, as the display settings of Windows ask for one
+(fixtures/display_mode.c), does send WM_DISPLAYCHANGE. Both ways are tested.
 """
 
 import os
@@ -71,18 +72,24 @@ class ScreenShrinks(vx.E2ETestCase):
         vx.wait_until(lambda: [m[2:4] for m in self.xserver.monitors()] == [(width, height)],
                       what=f"the screen to become {width}x{height}")
 
-    def test_window_left_off_the_screen_comes_back_and_keeps_magnifying(self):
+    def set_resolution_by_x(self, width, height):
+        """Resizes the X screen behind Wine's back, as xrandr or an unplugged monitor does."""
+        subprocess.run(["xrandr", "-s", f"{width}x{height}"], env=self.xserver.env(), check=True,
+                       timeout=60)
+        vx.wait_until(lambda: [m[2:4] for m in self.xserver.monitors()] == [(width, height)],
+                      what=f"the screen to become {width}x{height}")
+
+    def start_large(self):
+        """A magnifier on the large screen, moved where only the large screen shows it."""
+        if [m[2:4] for m in self.xserver.monitors()] != [LARGE]:
+            self.set_resolution_by_x(*LARGE)
         magnifier = tour.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
-        magnifier.cancel_selection()
-        source = tour.part_of(self.pattern, tour.source_rect(tour.DEFAULT_RANGE))
-        magnifier.wait_magnified(source)
-
-        # The user puts the window where only the larger screen shows it.
         self.xserver.xdotool("windowmove", magnifier.win, 1900, 1100)
         vx.wait_until(lambda: magnifier.client()[:2] >= SMALL, what="the window to move")
-        self.set_resolution(*SMALL)
+        return magnifier
 
+    def wait_on_small_screen(self, magnifier):
         def on_screen():
             c = magnifier.client()
             return (c.x >= 0 and c.y >= 0 and c.x + c.width <= SMALL[0]
@@ -90,9 +97,37 @@ class ScreenShrinks(vx.E2ETestCase):
 
         vx.wait_until(on_screen, what="the window to come back onto the screen")
         self.assertEqual(tuple(magnifier.client()[2:]), tour.CLIENT_SIZE)
+
+    def test_window_left_off_the_screen_comes_back_and_keeps_magnifying(self):
+        magnifier = self.start_large()
+        magnifier.cancel_selection()
+        source = tour.part_of(self.pattern, tour.source_rect(tour.DEFAULT_RANGE))
+        magnifier.wait_magnified(source)
+        self.set_resolution(*SMALL)
+        self.wait_on_small_screen(magnifier)
         magnifier.wait_magnified(source)  # the same range as before
         self.assertEqual(magnifier.close(), 0)
 
+    def test_window_comes_back_when_the_x_screen_shrinks_behind_wines_back(self):
+        # Magnifying (the process copies every 100 ms) and idle (it sleeps in its message loop
+        # and nothing wakes it: the pointer stays away from it).
+        for magnifying in (True, False):
+            with self.subTest(magnifying=magnifying):
+                magnifier = self.start_large()
+                try:
+                    if magnifying:
+                        magnifier.cancel_selection()
+                        source = tour.part_of(self.pattern,
+                                              tour.source_rect(tour.DEFAULT_RANGE))
+                        magnifier.wait_magnified(source)
+                    self.xserver.move(SMALL[0] // 2, SMALL[1] - 10)
+                    self.set_resolution_by_x(*SMALL)
+                    self.wait_on_small_screen(magnifier)
+                    if magnifying:
+                        magnifier.wait_magnified(source)  # the same range as before
+                    self.assertEqual(magnifier.close(), 0)
+                finally:
+                    magnifier.stop()
 
 if __name__ == "__main__":
     unittest.main()
