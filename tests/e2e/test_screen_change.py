@@ -86,7 +86,11 @@ class ScreenShrinks(vx.E2ETestCase):
         magnifier = tour.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         self.xserver.xdotool("windowmove", magnifier.win, 1900, 1100)
-        vx.wait_until(lambda: magnifier.client()[:2] >= SMALL, what="the window to move")
+        def off_the_small_screen():
+            c = magnifier.client()
+            return c.x >= SMALL[0] and c.y >= SMALL[1]
+
+        vx.wait_until(off_the_small_screen, what="the window to move")
         return magnifier
 
     def wait_on_small_screen(self, magnifier):
