@@ -422,6 +422,11 @@ void TForm::Notification(TComponent* AComponent, TOperation Operation) {
     }
 }
 
+const std::any* TForm::HandlerEntry(const std::string& name) const {
+    auto it = FHandlers.find(name);
+    return it != FHandlers.end() ? &it->second : nullptr;
+}
+
 void TForm::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
     if (name == "BorderStyle") {
         SetBorderStyle(

@@ -65,6 +65,8 @@ public:
     void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
 
     template <class Event> Event FindHandler(const std::string& name) const;
+    // The registered handler of that name, of whatever type; null if there is none.
+    [[nodiscard]] const std::any* HandlerEntry(const std::string& name) const;
 
     // Keys arrive here first when KeyPreview is set; they return whether the key was used up.
     void PreviewKeyDown(uint16_t& key, TShiftState shift);
@@ -132,20 +134,8 @@ template <class T> void TForm::Published(const std::string& name, T*& field) {
 }
 
 template <class Event> Event TForm::FindHandler(const std::string& name) const {
-    auto it = FHandlers.find(name);
-    if (it == FHandlers.end()) {
-        return nullptr;
-    }
-    const Event* handler = std::any_cast<Event>(&it->second);
+    const Event* handler = std::any_cast<Event>(HandlerEntry(name));
     return handler != nullptr ? *handler : nullptr;
-}
-
-template <class Event> Event TReader::Handler(const FormValue& v) const {
-    Event e = FRoot.FindHandler<Event>(Ident(v));
-    if (!e) {
-        Fail(v, "no handler " + v.Ident + " of the right kind");
-    }
-    return e;
 }
 
 } // namespace vx

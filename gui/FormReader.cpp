@@ -362,6 +362,10 @@ uint32_t TReader::Flags(const FormValue& v, std::initializer_list<std::string_vi
     return bits;
 }
 
+const std::any* TReader::HandlerEntry(const std::string& name) const {
+    return FRoot.HandlerEntry(name);
+}
+
 TComponent* TReader::Reference(const FormValue& v) const {
     TComponent* c = FRoot.FindComponent(Ident(v));
     if (c == nullptr) {

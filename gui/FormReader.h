@@ -74,13 +74,23 @@ public:
     uint32_t Flags(const FormValue& v, std::initializer_list<std::string_view> names) const;
     TComponent* Reference(const FormValue& v) const;
 
-    template <class Event> Event Handler(const FormValue& v) const;
+    // The handler the form registered under the value's name; it must be of type Event.
+    template <class Event> Event Handler(const FormValue& v) const {
+        const std::any* entry = HandlerEntry(Ident(v));
+        const Event* e = entry != nullptr ? std::any_cast<Event>(entry) : nullptr;
+        if (e == nullptr || !*e) {
+            Fail(v, "no handler " + v.Ident + " of the right kind");
+        }
+        return *e;
+    }
 
     [[noreturn]] void Fail(const FormValue& v, const std::string& what) const;
     [[noreturn]] void Unknown(const TComponent& c, std::string_view name, const FormValue& v) const;
 
 private:
     TForm& FRoot;
+
+    [[nodiscard]] const std::any* HandlerEntry(const std::string& name) const;
 };
 
 } // namespace vx
