@@ -8,11 +8,6 @@
 namespace vx {
 namespace {
 
-TButtonLayout ReadLayout(TReader& reader, const FormValue& value) {
-    return TButtonLayout(
-        reader.Enum(value, {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}));
-}
-
 // Centres the glyph and the caption in `r` as one block, the glyph on the layout's side.
 void DrawGlyphAndCaption(TCanvas& c, TRect r, const TBitmap& glyph, const std::u16string& caption,
                          TButtonLayout layout, int spacing) {
@@ -241,7 +236,7 @@ void TSpeedButton::ReadProperty(TReader& reader, std::string_view name, const Fo
     } else if (name == "Down") {
         FDownStored = reader.Boolean(value); // applied once GroupIndex is known
     } else if (name == "Layout") {
-        SetLayout(ReadLayout(reader, value));
+        SetLayout(reader.Enum<TButtonLayout>(value));
     } else if (name == "Spacing") {
         SetSpacing(reader.Integer(value));
     } else {
@@ -303,7 +298,7 @@ void TBitBtn::PaintWindow(TCanvas& canvas) {
 
 void TBitBtn::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
     if (name == "Layout") {
-        SetLayout(ReadLayout(reader, value));
+        SetLayout(reader.Enum<TButtonLayout>(value));
     } else if (name == "Spacing") {
         SetSpacing(reader.Integer(value));
     } else {

@@ -13,6 +13,12 @@ namespace vx {
 // Where the glyph sits relative to the caption.
 enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 using enum TButtonLayout;
+constexpr auto EnumNames(TButtonLayout) {
+    return NameTable<TButtonLayout>({{blGlyphLeft, "blGlyphLeft"},
+                                     {blGlyphRight, "blGlyphRight"},
+                                     {blGlyphTop, "blGlyphTop"},
+                                     {blGlyphBottom, "blGlyphBottom"}});
+}
 
 // The painting state of a speed button.
 enum class TButtonState { bsUp, bsDown, bsExclusive };

@@ -322,14 +322,9 @@ void TControl::ReadProperty(TReader& reader, std::string_view name, const FormVa
     } else if (name == "ParentFont") {
         SetParentFont(reader.Boolean(value));
     } else if (name == "Align") {
-        SetAlign(TAlign(
-            reader.Enum(value, {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"})));
+        SetAlign(reader.Enum<TAlign>(value));
     } else if (name == "PopupMenu") {
-        auto* menu = dynamic_cast<TPopupMenu*>(reader.Reference(value));
-        if (menu == nullptr) {
-            reader.Fail(value, value.Ident + " is not a popup menu");
-        }
-        SetPopupMenu(menu);
+        SetPopupMenu(reader.Reference<TPopupMenu>(value, "popup menu"));
     } else if (name == "Hint") {
         FHint = reader.String(value);
     } else if (name == "ShowHint") {

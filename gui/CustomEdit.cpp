@@ -130,7 +130,7 @@ void TCustomEdit::ReadProperty(TReader& reader, std::string_view name, const For
     } else if (name == "ReadOnly") {
         SetReadOnly(reader.Boolean(value));
     } else if (name == "BorderStyle") {
-        SetBorderStyle(TBorderStyle(reader.Enum(value, {"bsNone", "bsSingle"})));
+        SetBorderStyle(reader.Named<TBorderStyle>(value, BorderStyleNames));
     } else if (name == "AutoSelect") {
         SetAutoSelect(reader.Boolean(value));
     } else if (name == "OnChange") {

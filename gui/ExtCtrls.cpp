@@ -6,10 +6,6 @@
 namespace vx {
 namespace {
 
-TBevelCut ReadBevel(TReader& reader, const FormValue& value) {
-    return TBevelCut(reader.Enum(value, {"bvNone", "bvLowered", "bvRaised", "bvSpace"}));
-}
-
 void Bevel(TCanvas& canvas, TRect& r, TBevelCut cut, int width) {
     switch (cut) {
     case bvNone:
@@ -81,14 +77,13 @@ void TCustomPanel::Paint() {
 
 void TCustomPanel::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
     if (name == "BevelOuter") {
-        SetBevelOuter(ReadBevel(reader, value));
+        SetBevelOuter(reader.Enum<TBevelCut>(value));
     } else if (name == "BevelInner") {
-        SetBevelInner(ReadBevel(reader, value));
+        SetBevelInner(reader.Enum<TBevelCut>(value));
     } else if (name == "BevelWidth") {
         SetBevelWidth(reader.Integer(value));
     } else if (name == "Alignment") {
-        SetAlignment(
-            TAlignment(reader.Enum(value, {"taLeftJustify", "taRightJustify", "taCenter"})));
+        SetAlignment(reader.Enum<TAlignment>(value));
     } else if (name == "ParentBackground") {
         FParentBackground = reader.Boolean(value);
     } else {
@@ -121,8 +116,7 @@ void TShape::Paint(TCanvas& canvas) {
 
 void TShape::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
     if (name == "Shape") {
-        SetShape(TShapeType(reader.Enum(value, {"stRectangle", "stSquare", "stRoundRect",
-                                                "stRoundSquare", "stEllipse", "stCircle"})));
+        SetShape(reader.Enum<TShapeType>(value));
     } else if (name.starts_with("Brush.")) {
         Brush.ReadProperty(reader, name.substr(6), value);
     } else if (name.starts_with("Pen.")) {

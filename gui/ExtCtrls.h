@@ -43,6 +43,14 @@ public:
 
 enum class TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
 using enum TShapeType;
+constexpr auto EnumNames(TShapeType) {
+    return NameTable<TShapeType>({{stRectangle, "stRectangle"},
+                                  {stSquare, "stSquare"},
+                                  {stRoundRect, "stRoundRect"},
+                                  {stRoundSquare, "stRoundSquare"},
+                                  {stEllipse, "stEllipse"},
+                                  {stCircle, "stCircle"}});
+}
 
 // A rectangle drawn with the shape's pen and brush.
 class TShape : public TGraphicControl {

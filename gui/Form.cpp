@@ -429,19 +429,13 @@ const std::any* TForm::HandlerEntry(const std::string& name) const {
 
 void TForm::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
     if (name == "BorderStyle") {
-        SetBorderStyle(
-            TFormBorderStyle(reader.Enum(value, {"bsNone", "bsSingle", "bsSizeable", "bsDialog",
-                                                 "bsToolWindow", "bsSizeToolWin"})));
+        SetBorderStyle(reader.Enum<TFormBorderStyle>(value));
     } else if (name == "BorderIcons") {
-        SetBorderIcons(reader.Flags(value, {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}));
+        SetBorderIcons(reader.Flags(value, BorderIconNames));
     } else if (name == "FormStyle") {
-        SetFormStyle(
-            TFormStyle(reader.Enum(value, {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"})));
+        SetFormStyle(reader.Enum<TFormStyle>(value));
     } else if (name == "Position") {
-        SetPosition(
-            TPosition(reader.Enum(value, {"poDesigned", "poDefault", "poDefaultPosOnly",
-                                          "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter",
-                                          "poMainFormCenter", "poOwnerFormCenter"})));
+        SetPosition(reader.Enum<TPosition>(value));
     } else if (name == "AlphaBlend") {
         SetAlphaBlend(reader.Boolean(value));
     } else if (name == "AlphaBlendValue") {
@@ -455,7 +449,7 @@ void TForm::ReadProperty(TReader& reader, std::string_view name, const FormValue
     } else if (name == "ClientHeight") {
         SetClientHeight(reader.Integer(value));
     } else if (name == "PopupMode") {
-        reader.Enum(value, {"pmNone", "pmAuto", "pmExplicit"});
+        reader.Enum<TPopupMode>(value);
     } else if (name == "PixelsPerInch" || name == "TextHeight") {
         reader.Integer(value); // designed at 96 dpi; nothing is scaled
     } else if (name == "OldCreateOrder" || name == "Scaled" || name == "HorzScrollBar.Visible" ||

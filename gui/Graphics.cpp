@@ -72,7 +72,7 @@ void TFont::ReadProperty(TReader& reader, std::string_view name, const FormValue
     } else if (name == "Charset") {
         SetCharset(reader.Charset(value));
     } else if (name == "Style") {
-        SetStyle(reader.Flags(value, {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}));
+        SetStyle(reader.Flags(value, FontStyleNames));
     } else {
         reader.Fail(value, "TFont has no property " + std::string(name));
     }
@@ -100,7 +100,7 @@ void TBrush::ReadProperty(TReader& reader, std::string_view name, const FormValu
     if (name == "Color") {
         SetColor(reader.Color(value));
     } else if (name == "Style") {
-        SetStyle(reader.Enum(value, {"bsSolid", "bsClear"}) == 0 ? bsSolid : bsClear);
+        SetStyle(reader.Enum<TBrushStyle>(value));
     } else {
         reader.Fail(value, "TBrush has no property " + std::string(name));
     }

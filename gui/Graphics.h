@@ -40,6 +40,9 @@ private:
 
 enum class TBrushStyle { bsSolid, bsClear };
 using enum TBrushStyle;
+constexpr auto EnumNames(TBrushStyle) {
+    return NameTable<TBrushStyle>({{bsSolid, "bsSolid"}, {bsClear, "bsClear"}});
+}
 
 class TBrush {
 public:

@@ -84,8 +84,7 @@ void TLabel::Paint(TCanvas& canvas) {
 
 void TLabel::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
     if (name == "Alignment") {
-        SetAlignment(
-            TAlignment(reader.Enum(value, {"taLeftJustify", "taRightJustify", "taCenter"})));
+        SetAlignment(reader.Enum<TAlignment>(value));
     } else if (name == "Transparent") {
         SetTransparent(reader.Boolean(value));
     } else if (name == "WordWrap") {

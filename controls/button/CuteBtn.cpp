@@ -545,17 +545,13 @@ void TCuteButton::ReadProperty(TReader& reader, std::string_view name, const For
     } else if (name == "DropDownDelay") {
         SetDropDownDelay(reader.Integer(value));
     } else if (name == "DropDownMenu") {
-        auto* menu = dynamic_cast<TPopupMenu*>(reader.Reference(value));
-        if (menu == nullptr) {
-            reader.Fail(value, value.Ident + " is not a popup menu");
-        }
-        SetDropDownMenu(menu);
+        SetDropDownMenu(reader.Reference<TPopupMenu>(value, "popup menu"));
     } else if (name == "EgnoreContClick") {
         SetEgnoreContClick(reader.Boolean(value));
     } else if (name == "Flat") {
         SetFlat(reader.Boolean(value));
     } else if (name == "Layout") {
-        SetLayout(TTextLayout(reader.Enum(value, {"tlTop", "tlCenter", "tlBottom"})));
+        SetLayout(reader.Enum<TTextLayout>(value));
     } else if (name == "MarginX") {
         SetMarginX(reader.Integer(value));
     } else if (name == "MarginY") {

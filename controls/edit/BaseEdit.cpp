@@ -136,11 +136,9 @@ void TBaseEdit::Loaded() {
 
 void TBaseEdit::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
     if (name == "KeyFilter") {
-        SetKeyFilter(
-            TEditKeyFilter(reader.Enum(value, {"None", "Alphanumeric", "Number", "RealNumber",
-                                               "PostCode", "Date", "Code", "Telephone", "Mail"})));
+        SetKeyFilter(reader.Enum<TEditKeyFilter>(value));
     } else if (name == "DataType") {
-        SetDataType(TEditDataType(reader.Enum(value, {"String", "Integer", "Real"})));
+        SetDataType(reader.Enum<TEditDataType>(value));
     } else if (name == "FormatStr") {
         SetFormatStr(reader.String(value));
     } else if (name == "UseComma") {
@@ -148,7 +146,7 @@ void TBaseEdit::ReadProperty(TReader& reader, std::string_view name, const FormV
     } else if (name == "IgnoreEnter") {
         SetIgnoreEnter(reader.Boolean(value));
     } else if (name == "Round") {
-        SetRound(TEditRound(reader.Enum(value, {"Revalue", "Omit", "Round"})));
+        SetRound(reader.Enum<TEditRound>(value));
     } else if (name == "FocusColor") {
         SetFocusColor(reader.Color(value));
     } else if (name == "NormalColor") {

@@ -23,6 +23,17 @@ enum class TEditKeyFilter : std::int32_t {
     Telephone,
     Mail,
 };
+constexpr auto EnumNames(TEditKeyFilter) {
+    return NameTable<TEditKeyFilter>({{TEditKeyFilter::None, "None"},
+                                      {TEditKeyFilter::Alphanumeric, "Alphanumeric"},
+                                      {TEditKeyFilter::Number, "Number"},
+                                      {TEditKeyFilter::RealNumber, "RealNumber"},
+                                      {TEditKeyFilter::PostCode, "PostCode"},
+                                      {TEditKeyFilter::Date, "Date"},
+                                      {TEditKeyFilter::Code, "Code"},
+                                      {TEditKeyFilter::Telephone, "Telephone"},
+                                      {TEditKeyFilter::Mail, "Mail"}});
+}
 
 class TBaseEdit : public TCustomEdit {
 public:

@@ -166,8 +166,7 @@ void TBorderEdit::ReadProperty(TReader& reader, std::string_view name, const For
     if (name == "EditText") {
         SetEditText(reader.String(value));
     } else if (name == "Alignment") {
-        SetAlignment(
-            TAlignment(reader.Enum(value, {"taLeftJustify", "taRightJustify", "taCenter"})));
+        SetAlignment(reader.Enum<TAlignment>(value));
     } else if (name == "EditMargin") {
         const int margin = reader.Integer(value);
         if (margin < 0 || margin > 255) {
