@@ -53,7 +53,7 @@ public:
     void SetSpacing(int value);
     [[nodiscard]] TButtonState State() const { return FState; }
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
     void Loaded() override;
 
 protected:
@@ -99,7 +99,7 @@ public:
     [[nodiscard]] int Spacing() const { return FSpacing; }
     void SetSpacing(int value);
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
     void PaintWindow(TCanvas& canvas) override;

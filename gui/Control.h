@@ -109,7 +109,7 @@ public:
     void HandleMouseMove(TShiftState shift, int x, int y);
     void HandleDoubleClick(TShiftState shift, int x, int y);
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
     // The form that this control is on, or null.
     [[nodiscard]] TForm* ParentForm() const;
@@ -216,7 +216,7 @@ public:
     void HandleFocusIn();
     void HandleFocusOut();
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
     void Loaded() override;
 
     // Lays out the children that have an alignment.

@@ -22,7 +22,7 @@ public:
     [[nodiscard]] TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment value);
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
     // Draws the panel's face, bevels and caption.
@@ -63,7 +63,7 @@ public:
     [[nodiscard]] TShapeType Shape() const { return FShape; }
     void SetShape(TShapeType value);
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
     void Paint(TCanvas& canvas) override;
@@ -82,7 +82,7 @@ public:
     void SetIcon(std::string resource);
     [[nodiscard]] bool Transparent() const { return FTransparent; }
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
     void Paint(TCanvas& canvas) override;

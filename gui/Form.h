@@ -62,7 +62,7 @@ public:
     // The canvas of the form's window.
     TCanvas& Canvas();
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
     template <class Event> Event FindHandler(const std::string& name) const;
     // The registered handler of that name, of whatever type; null if there is none.

@@ -75,7 +75,7 @@ public:
     void SetReadOnlyColor(TColor value);
     void SetReadOnly(bool value);
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
     void Loaded() override;
 
 protected:

@@ -209,6 +209,12 @@ TEST_F(FormLoading, RefusesDescriptionsThatDoNotFitTheForm) {
         {head + parts + "  BorderIcons = [biSideways]\nend\n", u"unknown set member biSideways"},
         {head + parts + "  Position = poNowhere\nend\n", u"line 6: unknown value poNowhere"},
         {head + parts + "  PopupMenu = Tick\nend\n", u"Tick is not a popup menu"},
+        {head + "  object Caption1: TLabel\n    Font.Weight = 3\n  end\n" +
+             "  object Tick: TTimer\n  end\nend\n",
+         u"line 3: TFont has no property Weight"},
+        {head + "  object Caption1: TLabel\n    Interval = 3\n  end\n" +
+             "  object Tick: TTimer\n  end\nend\n",
+         u"line 3: TLabel has no property Interval"},
         {head + "  object T: TTimer\n    object L: TLabel\n    end\n  end\n" + parts + "end\n",
          u"L cannot be placed on T"},
     };
