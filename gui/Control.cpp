@@ -181,23 +181,7 @@ void TControl::ParentFontChanged() {
 }
 
 void TControl::SetPopupMenu(TPopupMenu* value) {
-    if (FPopupMenu == value) {
-        return;
-    }
-    if (FPopupMenu != nullptr) {
-        FPopupMenu->RemoveFreeNotification(this);
-    }
     FPopupMenu = value;
-    if (FPopupMenu != nullptr) {
-        FPopupMenu->FreeNotification(this);
-    }
-}
-
-void TControl::Notification(TComponent* AComponent, TOperation Operation) {
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FPopupMenu) {
-        FPopupMenu = nullptr;
-    }
 }
 
 void TControl::Invalidate() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/Component.h"
+#include "gui/ComponentRef.h"
 #include "gui/Graphics.h"
 #include "gui/Messages.h"
 #include "platform/backend.h"
@@ -130,7 +131,6 @@ protected:
     virtual void CMMouseLeave(TMessage& message);
     virtual void FontChanged() { Invalidate(); }
     virtual void ParentFontChanged();
-    void Notification(TComponent* AComponent, TOperation Operation) override;
     // The rectangle this control covers on its parent's window surface.
     [[nodiscard]] TRect Placement() const { return BoundsRect(); }
 
@@ -146,7 +146,7 @@ protected:
     TColor FColor = clBtnFace;
     TFont FFont;
     bool FParentFont = true;
-    TPopupMenu* FPopupMenu = nullptr;
+    TComponentRef<TPopupMenu> FPopupMenu;
     bool FShowHint = false;
     bool FParentShowHint = true;
     std::u16string FHint;

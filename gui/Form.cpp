@@ -396,13 +396,7 @@ void TForm::FocusChanged(TWinControl* control) {
     if (common == this) {
         common = nullptr;
     }
-    if (FActiveControl != nullptr) {
-        FActiveControl->RemoveFreeNotification(this);
-    }
     FActiveControl = control;
-    if (control != nullptr) {
-        control->FreeNotification(this);
-    }
     for (TWinControl* c = old; c != nullptr && c != common && c != this; c = c->Parent()) {
         c->HandleFocusOut();
     }
@@ -413,13 +407,6 @@ void TForm::FocusChanged(TWinControl* control) {
     }
     for (auto it = entered.rbegin(); it != entered.rend(); ++it) {
         (*it)->HandleFocusIn();
-    }
-}
-
-void TForm::Notification(TComponent* AComponent, TOperation Operation) {
-    TWinControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FActiveControl) {
-        FActiveControl = nullptr;
     }
 }
 

@@ -86,7 +86,6 @@ public:
 protected:
     void CreateParams(backend::WindowParams& params) override;
     void CreateHandle() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     // Registers a handler that the form description may bind to an event by name.
     template <class Form, class... Args>
@@ -108,7 +107,7 @@ private:
     bool FKeyPreview = false;
     std::string FIcon;
     TModalResult FModalResult = mrNone;
-    TWinControl* FActiveControl = nullptr;
+    TComponentRef<TWinControl> FActiveControl;
     bool FModal = false;
     std::map<std::string, std::any> FHandlers;
     std::vector<std::pair<std::string, std::function<bool(TComponent*)>>> FFields;

@@ -84,22 +84,12 @@ void TCuteButton::SetDropDownMenu(TPopupMenu* value) {
     if (FDropDownMenu == value) {
         return;
     }
-    // A plain reference, kept valid: the menu tells us when it goes.
-    if (FDropDownMenu != nullptr) {
-        FDropDownMenu->RemoveFreeNotification(this);
-    }
     FDropDownMenu = value;
-    if (FDropDownMenu != nullptr) {
-        FDropDownMenu->FreeNotification(this);
-    }
     Invalidate();
 }
 
 void TCuteButton::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomPanel::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FDropDownMenu) {
-        FDropDownMenu = nullptr;
-    }
     if (Operation == opRemove && AComponent == FTimer) {
         FTimer = nullptr;
     }

@@ -122,7 +122,7 @@ private:
     TColor FBevelHighlightColor = clBtnHighlight;
     TColor FDisabledColor = clGray;
     int FDropDownDelay = 0;
-    TPopupMenu* FDropDownMenu = nullptr;
+    TComponentRef<TPopupMenu> FDropDownMenu;
     bool FDroppedDown = false;
     bool FEgnoreContClick = false;
     bool FFlat = false;
