@@ -2,16 +2,12 @@
 #include "gui/Buttons.h"
 
 #include "gui/FormReader.h"
+#include "gui/Properties.h"
 
 #include <algorithm>
 
 namespace vx {
 namespace {
-
-TButtonLayout ReadLayout(TReader& reader, const FormValue& value) {
-    return TButtonLayout(
-        reader.Enum(value, {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}));
-}
 
 // Centres the glyph and the caption in `r` as one block, the glyph on the layout's side.
 void DrawGlyphAndCaption(TCanvas& c, TRect r, const TBitmap& glyph, const std::u16string& caption,
@@ -231,22 +227,19 @@ void TSpeedButton::CMMouseLeave(TMessage& message) {
     }
 }
 
-void TSpeedButton::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "Flat") {
-        SetFlat(reader.Boolean(value));
-    } else if (name == "GroupIndex") {
-        SetGroupIndex(reader.Integer(value));
-    } else if (name == "AllowAllUp") {
-        SetAllowAllUp(reader.Boolean(value));
-    } else if (name == "Down") {
-        FDownStored = reader.Boolean(value); // applied once GroupIndex is known
-    } else if (name == "Layout") {
-        SetLayout(ReadLayout(reader, value));
-    } else if (name == "Spacing") {
-        SetSpacing(reader.Integer(value));
-    } else {
-        TGraphicControl::ReadProperty(reader, name, value);
-    }
+const TProperties& TSpeedButton::Properties() const {
+    using P = TPropertyMaker<TSpeedButton>;
+    static const TProperties list(&TGraphicControl::Properties(),
+                                  {
+                                      P::Property("Flat", &TSpeedButton::SetFlat),
+                                      P::Property("GroupIndex", &TSpeedButton::SetGroupIndex),
+                                      P::Property("AllowAllUp", &TSpeedButton::SetAllowAllUp),
+                                      // applied once GroupIndex is known
+                                      P::Field("Down", &TSpeedButton::FDownStored),
+                                      P::Property("Layout", &TSpeedButton::SetLayout),
+                                      P::Property("Spacing", &TSpeedButton::SetSpacing),
+                                  });
+    return list;
 }
 
 void TSpeedButton::Loaded() {
@@ -301,14 +294,14 @@ void TBitBtn::PaintWindow(TCanvas& canvas) {
     DrawGlyphAndCaption(canvas, inner, *FGlyph, FCaption, FLayout, FSpacing);
 }
 
-void TBitBtn::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "Layout") {
-        SetLayout(ReadLayout(reader, value));
-    } else if (name == "Spacing") {
-        SetSpacing(reader.Integer(value));
-    } else {
-        TButton::ReadProperty(reader, name, value);
-    }
+const TProperties& TBitBtn::Properties() const {
+    using P = TPropertyMaker<TBitBtn>;
+    static const TProperties list(&TButton::Properties(),
+                                  {
+                                      P::Property("Layout", &TBitBtn::SetLayout),
+                                      P::Property("Spacing", &TBitBtn::SetSpacing),
+                                  });
+    return list;
 }
 
 } // namespace vx

@@ -13,6 +13,12 @@ namespace vx {
 // Where the glyph sits relative to the caption.
 enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 using enum TButtonLayout;
+constexpr auto EnumNames(TButtonLayout) {
+    return NameTable<TButtonLayout>({{blGlyphLeft, "blGlyphLeft"},
+                                     {blGlyphRight, "blGlyphRight"},
+                                     {blGlyphTop, "blGlyphTop"},
+                                     {blGlyphBottom, "blGlyphBottom"}});
+}
 
 // The painting state of a speed button.
 enum class TButtonState { bsUp, bsDown, bsExclusive };
@@ -47,7 +53,7 @@ public:
     void SetSpacing(int value);
     [[nodiscard]] TButtonState State() const { return FState; }
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
     void Loaded() override;
 
 protected:
@@ -93,7 +99,7 @@ public:
     [[nodiscard]] int Spacing() const { return FSpacing; }
     void SetSpacing(int value);
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
     void PaintWindow(TCanvas& canvas) override;

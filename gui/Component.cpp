@@ -2,6 +2,7 @@
 #include "gui/Component.h"
 
 #include "gui/FormReader.h"
+#include "gui/Properties.h"
 
 #include <algorithm>
 
@@ -61,7 +62,14 @@ void TComponent::RemoveFreeNotification(TComponent* other) {
 }
 
 void TComponent::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    reader.Unknown(*this, name, value);
+    if (!Properties().Read(*this, reader, name, value)) {
+        reader.Unknown(*this, name, value);
+    }
+}
+
+const TProperties& TComponent::Properties() const {
+    static const TProperties list(nullptr, {});
+    return list;
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}

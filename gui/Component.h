@@ -13,6 +13,9 @@ namespace vx {
 
 class TReader;
 struct FormValue;
+class TComponent;
+template <class Root> class TPropertyList;
+using TProperties = TPropertyList<TComponent>;
 
 enum class TOperation { opInsert, opRemove };
 using enum TOperation;
@@ -38,8 +41,10 @@ public:
     void FreeNotification(TComponent* other);
     void RemoveFreeNotification(TComponent* other);
 
-    // Reads one property of a form description; unknown names are an error.
-    virtual void ReadProperty(TReader& reader, std::string_view name, const FormValue& value);
+    // Reads one property of a form description through Properties(); unknown names are an error.
+    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value);
+    // The properties a form description may set: the class's own table, extending its base's.
+    [[nodiscard]] virtual const TProperties& Properties() const;
     // Called once the whole form description has been read.
     virtual void Loaded() { FLoading = false; }
     [[nodiscard]] bool Loading() const { return FLoading; }

@@ -5,6 +5,7 @@
 #include "gui/Form.h"
 #include "gui/FormReader.h"
 #include "gui/Menus.h"
+#include "gui/Properties.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -180,23 +181,7 @@ void TControl::ParentFontChanged() {
 }
 
 void TControl::SetPopupMenu(TPopupMenu* value) {
-    if (FPopupMenu == value) {
-        return;
-    }
-    if (FPopupMenu != nullptr) {
-        FPopupMenu->RemoveFreeNotification(this);
-    }
     FPopupMenu = value;
-    if (FPopupMenu != nullptr) {
-        FPopupMenu->FreeNotification(this);
-    }
-}
-
-void TControl::Notification(TComponent* AComponent, TOperation Operation) {
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FPopupMenu) {
-        FPopupMenu = nullptr;
-    }
 }
 
 void TControl::Invalidate() {
@@ -300,62 +285,41 @@ void TControl::DoEndDrag(TObject* Target, int X, int Y) {
     }
 }
 
-void TControl::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "Left") {
-        SetLeft(reader.Integer(value));
-    } else if (name == "Top") {
-        SetTop(reader.Integer(value));
-    } else if (name == "Width") {
-        SetWidth(reader.Integer(value));
-    } else if (name == "Height") {
-        SetHeight(reader.Integer(value));
-    } else if (name == "Visible") {
-        SetVisible(reader.Boolean(value));
-    } else if (name == "Enabled") {
-        SetEnabled(reader.Boolean(value));
-    } else if (name == "Caption") {
-        SetCaption(reader.String(value));
-    } else if (name == "Color") {
-        SetColor(reader.Color(value));
-    } else if (name.starts_with("Font.")) {
-        FFont.ReadProperty(reader, name.substr(5), value);
-    } else if (name == "ParentFont") {
-        SetParentFont(reader.Boolean(value));
-    } else if (name == "Align") {
-        SetAlign(TAlign(
-            reader.Enum(value, {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"})));
-    } else if (name == "PopupMenu") {
-        auto* menu = dynamic_cast<TPopupMenu*>(reader.Reference(value));
-        if (menu == nullptr) {
-            reader.Fail(value, value.Ident + " is not a popup menu");
-        }
-        SetPopupMenu(menu);
-    } else if (name == "Hint") {
-        FHint = reader.String(value);
-    } else if (name == "ShowHint") {
-        FShowHint = reader.Boolean(value);
-        FParentShowHint = false;
-    } else if (name == "ParentShowHint") {
-        FParentShowHint = reader.Boolean(value);
-    } else if (name == "OnClick") {
-        OnClick = reader.Handler<TNotifyEvent>(value);
-    } else if (name == "OnDblClick") {
-        OnDblClick = reader.Handler<TNotifyEvent>(value);
-    } else if (name == "OnMouseDown") {
-        OnMouseDown = reader.Handler<TMouseEvent>(value);
-    } else if (name == "OnMouseUp") {
-        OnMouseUp = reader.Handler<TMouseEvent>(value);
-    } else if (name == "OnMouseMove") {
-        OnMouseMove = reader.Handler<TMouseMoveEvent>(value);
-    } else if (name == "OnDragOver") {
-        OnDragOver = reader.Handler<TDragOverEvent>(value);
-    } else if (name == "OnDragDrop") {
-        OnDragDrop = reader.Handler<TDragDropEvent>(value);
-    } else if (name == "OnEndDrag") {
-        OnEndDrag = reader.Handler<TEndDragEvent>(value);
-    } else {
-        TComponent::ReadProperty(reader, name, value);
-    }
+const TProperties& TControl::Properties() const {
+    using P = TPropertyMaker<TControl>;
+    static const TProperties list(
+        &TComponent::Properties(),
+        {
+            P::Property("Left", &TControl::SetLeft),
+            P::Property("Top", &TControl::SetTop),
+            P::Property("Width", &TControl::SetWidth),
+            P::Property("Height", &TControl::SetHeight),
+            P::Property("Visible", &TControl::SetVisible),
+            P::Property("Enabled", &TControl::SetEnabled),
+            P::Property("Caption", &TControl::SetCaption),
+            P::Property("Color", &TControl::SetColor, &TReader::Color),
+            P::Nested(
+                "Font.", [](TControl& c) -> TFont& { return c.FFont; }, TFont::Properties()),
+            P::Property("ParentFont", &TControl::SetParentFont),
+            P::Property("Align", &TControl::SetAlign),
+            P::Reference("PopupMenu", &TControl::SetPopupMenu, "popup menu"),
+            P::Field("Hint", &TControl::FHint),
+            P::Custom("ShowHint",
+                      [](TControl& c, TReader& r, const FormValue& v) {
+                          c.FShowHint = r.Boolean(v);
+                          c.FParentShowHint = false;
+                      }),
+            P::Field("ParentShowHint", &TControl::FParentShowHint),
+            P::Field("OnClick", &TControl::OnClick),
+            P::Field("OnDblClick", &TControl::OnDblClick),
+            P::Field("OnMouseDown", &TControl::OnMouseDown),
+            P::Field("OnMouseUp", &TControl::OnMouseUp),
+            P::Field("OnMouseMove", &TControl::OnMouseMove),
+            P::Field("OnDragOver", &TControl::OnDragOver),
+            P::Field("OnDragDrop", &TControl::OnDragDrop),
+            P::Field("OnEndDrag", &TControl::OnEndDrag),
+        });
+    return list;
 }
 
 // TGraphicControl
@@ -715,24 +679,19 @@ void TWinControl::DoExit() {
     }
 }
 
-void TWinControl::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "TabOrder") {
-        SetTabOrder(reader.Integer(value));
-    } else if (name == "TabStop") {
-        SetTabStop(reader.Boolean(value));
-    } else if (name == "OnKeyDown") {
-        OnKeyDown = reader.Handler<TKeyEvent>(value);
-    } else if (name == "OnKeyUp") {
-        OnKeyUp = reader.Handler<TKeyEvent>(value);
-    } else if (name == "OnKeyPress") {
-        OnKeyPress = reader.Handler<TKeyPressEvent>(value);
-    } else if (name == "OnEnter") {
-        OnEnter = reader.Handler<TNotifyEvent>(value);
-    } else if (name == "OnExit") {
-        OnExit = reader.Handler<TNotifyEvent>(value);
-    } else {
-        TControl::ReadProperty(reader, name, value);
-    }
+const TProperties& TWinControl::Properties() const {
+    using P = TPropertyMaker<TWinControl>;
+    static const TProperties list(&TControl::Properties(),
+                                  {
+                                      P::Property("TabOrder", &TWinControl::SetTabOrder),
+                                      P::Property("TabStop", &TWinControl::SetTabStop),
+                                      P::Field("OnKeyDown", &TWinControl::OnKeyDown),
+                                      P::Field("OnKeyUp", &TWinControl::OnKeyUp),
+                                      P::Field("OnKeyPress", &TWinControl::OnKeyPress),
+                                      P::Field("OnEnter", &TWinControl::OnEnter),
+                                      P::Field("OnExit", &TWinControl::OnExit),
+                                  });
+    return list;
 }
 
 void TWinControl::Loaded() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/Component.h"
+#include "gui/ComponentRef.h"
 #include "gui/Graphics.h"
 #include "gui/Messages.h"
 #include "platform/backend.h"
@@ -109,7 +110,7 @@ public:
     void HandleMouseMove(TShiftState shift, int x, int y);
     void HandleDoubleClick(TShiftState shift, int x, int y);
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
     // The form that this control is on, or null.
     [[nodiscard]] TForm* ParentForm() const;
@@ -130,7 +131,6 @@ protected:
     virtual void CMMouseLeave(TMessage& message);
     virtual void FontChanged() { Invalidate(); }
     virtual void ParentFontChanged();
-    void Notification(TComponent* AComponent, TOperation Operation) override;
     // The rectangle this control covers on its parent's window surface.
     [[nodiscard]] TRect Placement() const { return BoundsRect(); }
 
@@ -146,7 +146,7 @@ protected:
     TColor FColor = clBtnFace;
     TFont FFont;
     bool FParentFont = true;
-    TPopupMenu* FPopupMenu = nullptr;
+    TComponentRef<TPopupMenu> FPopupMenu;
     bool FShowHint = false;
     bool FParentShowHint = true;
     std::u16string FHint;
@@ -216,7 +216,7 @@ public:
     void HandleFocusIn();
     void HandleFocusOut();
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
     void Loaded() override;
 
     // Lays out the children that have an alignment.

@@ -2,6 +2,7 @@
 #include "gui/CustomEdit.h"
 
 #include "gui/FormReader.h"
+#include "gui/Properties.h"
 
 #include <algorithm>
 
@@ -124,20 +125,18 @@ void TCustomEdit::Change() {
     }
 }
 
-void TCustomEdit::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "Text") {
-        SetText(reader.String(value));
-    } else if (name == "ReadOnly") {
-        SetReadOnly(reader.Boolean(value));
-    } else if (name == "BorderStyle") {
-        SetBorderStyle(TBorderStyle(reader.Enum(value, {"bsNone", "bsSingle"})));
-    } else if (name == "AutoSelect") {
-        SetAutoSelect(reader.Boolean(value));
-    } else if (name == "OnChange") {
-        OnChange = reader.Handler<TNotifyEvent>(value);
-    } else {
-        TWinControl::ReadProperty(reader, name, value);
-    }
+const TProperties& TCustomEdit::Properties() const {
+    using P = TPropertyMaker<TCustomEdit>;
+    static const TProperties list(
+        &TWinControl::Properties(),
+        {
+            P::Property("Text", &TCustomEdit::SetText),
+            P::Property("ReadOnly", &TCustomEdit::SetReadOnly),
+            P::Property("BorderStyle", &TCustomEdit::SetBorderStyle, BorderStyleNames),
+            P::Property("AutoSelect", &TCustomEdit::SetAutoSelect),
+            P::Field("OnChange", &TCustomEdit::OnChange),
+        });
+    return list;
 }
 
 } // namespace vx

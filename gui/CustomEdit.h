@@ -35,7 +35,7 @@ public:
     // The text changed in the window.
     void HandleChanged();
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
     void CreateParams(backend::WindowParams& params) override;

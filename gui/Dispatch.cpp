@@ -2,6 +2,7 @@
 #include "gui/Dispatch.h"
 
 #include "gui/Application.h"
+#include "gui/ComponentRef.h"
 #include "gui/CustomEdit.h"
 #include "gui/DragDrop.h"
 #include "gui/Form.h"
@@ -30,30 +31,7 @@ TMouseButton ToButton(backend::MouseButton b) {
 
 // Remembers the control that took a button press, so the release and the moves in between
 // go to it even when the pointer leaves it; forgets it if the control goes away.
-class PressTracker : public TComponent {
-public:
-    PressTracker() : TComponent(nullptr) {}
-    [[nodiscard]] TControl* Control() const { return FControl; }
-    void Set(TControl* control) {
-        if (FControl != nullptr) {
-            FControl->RemoveFreeNotification(this);
-        }
-        FControl = control;
-        if (FControl != nullptr) {
-            FControl->FreeNotification(this);
-        }
-    }
-
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override {
-        if (Operation == opRemove && AComponent == FControl) {
-            FControl = nullptr;
-        }
-    }
-
-private:
-    TControl* FControl = nullptr;
-};
+using PressTracker = TComponentRef<TControl>;
 
 PressTracker& Pressed() {
     static auto& tracker = *new PressTracker; // outlives every control
@@ -67,11 +45,11 @@ PressTracker& Hover() {
 }
 
 void HoverOver(TControl* control) {
-    TControl* old = Hover().Control();
+    TControl* old = Hover().Get();
     if (old == control) {
         return;
     }
-    Hover().Set(control);
+    Hover() = control;
     if (old != nullptr) {
         old->Perform(CM_MOUSELEAVE);
     }
@@ -106,19 +84,19 @@ void RouteMouse(TWinControl& window, const Event& e) {
     switch (e.Kind) {
     case EventKind::MouseDown: {
         TControl* target = HitControl(window, e.Pos);
-        Pressed().Set(target);
+        Pressed() = target;
         backend::SetCapture(window.Handle());
         const TPoint p = Local(window, *target, e.Pos);
         target->HandleMouseDown(ToButton(e.Button), shift, p.X, p.Y);
         break;
     }
     case EventKind::MouseUp: {
-        TControl* target = Pressed().Control();
+        TControl* target = Pressed().Get();
         if (target == nullptr) {
             target = HitControl(window, e.Pos);
         }
         if ((shift & (ssLeft | ssRight | ssMiddle)) == 0) {
-            Pressed().Set(nullptr);
+            Pressed() = nullptr;
             if (backend::GetCapture() == window.HandleIfAllocated()) {
                 backend::ReleaseCapture();
             }
@@ -128,13 +106,13 @@ void RouteMouse(TWinControl& window, const Event& e) {
         break;
     }
     case EventKind::MouseMove: {
-        TControl* target = Pressed().Control();
+        TControl* target = Pressed().Get();
         if (target == nullptr) {
             target = HitControl(window, e.Pos);
         }
         if (window.ClientRect().Contains(e.Pos)) {
             HoverOver(HitControl(window, e.Pos));
-        } else if (Hover().Control() != nullptr) {
+        } else if (Hover().Get() != nullptr) {
             HoverOver(nullptr);
         }
         const TPoint p = target->ScreenToClient(screen);
@@ -262,7 +240,7 @@ void Route(Event& e) {
         return;
     }
     if (e.Kind == EventKind::MouseLeave) {
-        if (TControl* hovered = Hover().Control(); hovered != nullptr) {
+        if (TControl* hovered = Hover().Get(); hovered != nullptr) {
             TWinControl* w = FindControl(e.Window);
             if (w == nullptr || hovered == w || hovered->Parent() == w) {
                 HoverOver(nullptr);
@@ -271,7 +249,7 @@ void Route(Event& e) {
         return;
     }
     if (e.Kind == EventKind::CaptureLost) {
-        Pressed().Set(nullptr);
+        Pressed() = nullptr;
         if (DragObject::Active()) {
             DragObject::Cancel();
         }
@@ -336,20 +314,20 @@ void Route(Event& e) {
 } // namespace
 
 bool TControl::MouseCapture() const {
-    return Pressed().Control() == this && backend::GetCapture() != nullptr;
+    return Pressed().Get() == this && backend::GetCapture() != nullptr;
 }
 
 void TControl::SetMouseCapture(bool value) {
     if (value) {
-        Pressed().Set(this);
+        Pressed() = this;
         for (TControl* c = this; c != nullptr; c = c->Parent()) {
             if (auto* w = dynamic_cast<TWinControl*>(c)) {
                 backend::SetCapture(w->Handle());
                 break;
             }
         }
-    } else if (Pressed().Control() == this) {
-        Pressed().Set(nullptr);
+    } else if (Pressed().Get() == this) {
+        Pressed() = nullptr;
         if (backend::GetCapture() != nullptr) {
             backend::ReleaseCapture();
         }

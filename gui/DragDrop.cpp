@@ -2,6 +2,7 @@
 #include "gui/DragDrop.h"
 
 #include "gui/Application.h"
+#include "gui/ComponentRef.h"
 #include "gui/Form.h"
 
 #include <cstdlib>
@@ -10,37 +11,13 @@ namespace vx {
 namespace {
 
 // Follows the source and the current target, and forgets either if it is destroyed.
-class DragState : public TComponent {
-public:
-    DragState() : TComponent(nullptr) {}
-    TControl* Source = nullptr;
-    TControl* Target = nullptr;
+struct DragState {
+    TComponentRef<TControl> Source;
+    TComponentRef<TControl> Target;
     bool Started = false; // false while waiting for the pointer to pass the threshold
     bool Accepted = false;
     TPoint Start{};
     int Threshold = 5;
-
-    void Watch(TControl*& slot, TControl* control) {
-        if (slot != nullptr && slot != Source && slot != Target) {
-            slot->RemoveFreeNotification(this);
-        }
-        slot = control;
-        if (control != nullptr) {
-            control->FreeNotification(this);
-        }
-    }
-
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override {
-        if (Operation == opRemove) {
-            if (AComponent == Source) {
-                Source = nullptr;
-            }
-            if (AComponent == Target) {
-                Target = nullptr;
-            }
-        }
-    }
 };
 
 DragState& S() {
@@ -86,7 +63,7 @@ void MoveTo(TPoint screen) {
     TControl* target = FindDragTarget(screen);
     if (target != s.Target) {
         Report(s.Target, screen, dsDragLeave);
-        s.Watch(s.Target, target);
+        s.Target = target;
         s.Accepted = false;
         Report(s.Target, screen, dsDragEnter);
     } else {
@@ -100,8 +77,8 @@ void Finish(TPoint screen, bool drop) {
     TControl* target = s.Target;
     const bool wasStarted = s.Started;
     const bool accepted = drop && s.Accepted && target != nullptr;
-    s.Watch(s.Source, nullptr);
-    s.Watch(s.Target, nullptr);
+    s.Source = nullptr;
+    s.Target = nullptr;
     s.Started = false;
     if (backend::GetCapture() != nullptr) {
         backend::ReleaseCapture();
@@ -146,7 +123,7 @@ void DragObject::Begin(TControl* source, bool immediate, int threshold) {
     if (s.Source != nullptr || source == nullptr) {
         return;
     }
-    s.Watch(s.Source, source);
+    s.Source = source;
     s.Start = backend::GetCursorPos();
     s.Threshold = threshold < 0 ? 5 : threshold;
     s.Started = immediate;

@@ -2,13 +2,10 @@
 #include "gui/ExtCtrls.h"
 
 #include "gui/FormReader.h"
+#include "gui/Properties.h"
 
 namespace vx {
 namespace {
-
-TBevelCut ReadBevel(TReader& reader, const FormValue& value) {
-    return TBevelCut(reader.Enum(value, {"bvNone", "bvLowered", "bvRaised", "bvSpace"}));
-}
 
 void Bevel(TCanvas& canvas, TRect& r, TBevelCut cut, int width) {
     switch (cut) {
@@ -79,21 +76,18 @@ void TCustomPanel::Paint() {
     }
 }
 
-void TCustomPanel::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "BevelOuter") {
-        SetBevelOuter(ReadBevel(reader, value));
-    } else if (name == "BevelInner") {
-        SetBevelInner(ReadBevel(reader, value));
-    } else if (name == "BevelWidth") {
-        SetBevelWidth(reader.Integer(value));
-    } else if (name == "Alignment") {
-        SetAlignment(
-            TAlignment(reader.Enum(value, {"taLeftJustify", "taRightJustify", "taCenter"})));
-    } else if (name == "ParentBackground") {
-        FParentBackground = reader.Boolean(value);
-    } else {
-        TCustomControl::ReadProperty(reader, name, value);
-    }
+const TProperties& TCustomPanel::Properties() const {
+    using P = TPropertyMaker<TCustomPanel>;
+    static const TProperties list(
+        &TCustomControl::Properties(),
+        {
+            P::Property("BevelOuter", &TCustomPanel::SetBevelOuter),
+            P::Property("BevelInner", &TCustomPanel::SetBevelInner),
+            P::Property("BevelWidth", &TCustomPanel::SetBevelWidth),
+            P::Property("Alignment", &TCustomPanel::SetAlignment),
+            P::Field("ParentBackground", &TCustomPanel::FParentBackground),
+        });
+    return list;
 }
 
 TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -119,17 +113,18 @@ void TShape::Paint(TCanvas& canvas) {
     canvas.Brush.SetStyle(bsSolid);
 }
 
-void TShape::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "Shape") {
-        SetShape(TShapeType(reader.Enum(value, {"stRectangle", "stSquare", "stRoundRect",
-                                                "stRoundSquare", "stEllipse", "stCircle"})));
-    } else if (name.starts_with("Brush.")) {
-        Brush.ReadProperty(reader, name.substr(6), value);
-    } else if (name.starts_with("Pen.")) {
-        Pen.ReadProperty(reader, name.substr(4), value);
-    } else {
-        TGraphicControl::ReadProperty(reader, name, value);
-    }
+const TProperties& TShape::Properties() const {
+    using P = TPropertyMaker<TShape>;
+    static const TProperties list(
+        &TGraphicControl::Properties(),
+        {
+            P::Property("Shape", &TShape::SetShape),
+            P::Nested(
+                "Brush.", [](TShape& s) -> TBrush& { return s.Brush; }, TBrush::Properties()),
+            P::Nested(
+                "Pen.", [](TShape& s) -> TPen& { return s.Pen; }, TPen::Properties()),
+        });
+    return list;
 }
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -151,16 +146,17 @@ void TImage::Paint(TCanvas& canvas) {
     }
 }
 
-void TImage::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "Picture.Icon") {
-        SetIcon(reader.Ident(value));
-    } else if (name == "AutoSize") {
-        FAutoSize = reader.Boolean(value);
-    } else if (name == "Transparent") {
-        FTransparent = reader.Boolean(value);
-    } else {
-        TGraphicControl::ReadProperty(reader, name, value);
-    }
+const TProperties& TImage::Properties() const {
+    using P = TPropertyMaker<TImage>;
+    static const TProperties list(
+        &TGraphicControl::Properties(),
+        {
+            P::Custom("Picture.Icon",
+                      [](TImage& i, TReader& r, const FormValue& v) { i.SetIcon(r.Ident(v)); }),
+            P::Field("AutoSize", &TImage::FAutoSize),
+            P::Field("Transparent", &TImage::FTransparent),
+        });
+    return list;
 }
 
 } // namespace vx

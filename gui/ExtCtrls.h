@@ -22,7 +22,7 @@ public:
     [[nodiscard]] TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment value);
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
     // Draws the panel's face, bevels and caption.
@@ -43,6 +43,14 @@ public:
 
 enum class TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
 using enum TShapeType;
+constexpr auto EnumNames(TShapeType) {
+    return NameTable<TShapeType>({{stRectangle, "stRectangle"},
+                                  {stSquare, "stSquare"},
+                                  {stRoundRect, "stRoundRect"},
+                                  {stRoundSquare, "stRoundSquare"},
+                                  {stEllipse, "stEllipse"},
+                                  {stCircle, "stCircle"}});
+}
 
 // A rectangle drawn with the shape's pen and brush.
 class TShape : public TGraphicControl {
@@ -55,7 +63,7 @@ public:
     [[nodiscard]] TShapeType Shape() const { return FShape; }
     void SetShape(TShapeType value);
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
     void Paint(TCanvas& canvas) override;
@@ -74,7 +82,7 @@ public:
     void SetIcon(std::string resource);
     [[nodiscard]] bool Transparent() const { return FTransparent; }
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
     void Paint(TCanvas& canvas) override;

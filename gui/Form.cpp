@@ -4,6 +4,7 @@
 #include "gui/Application.h"
 #include "gui/Classes.h"
 #include "gui/Menus.h"
+#include "gui/Properties.h"
 #include "gui/StdCtrls.h"
 #include "gui/Text.h"
 
@@ -434,13 +435,7 @@ void TForm::FocusChanged(TWinControl* control) {
     if (common == this) {
         common = nullptr;
     }
-    if (FActiveControl != nullptr) {
-        FActiveControl->RemoveFreeNotification(this);
-    }
     FActiveControl = control;
-    if (control != nullptr) {
-        control->FreeNotification(this);
-    }
     for (TWinControl* c = old; c != nullptr && c != common && c != this; c = c->Parent()) {
         c->HandleFocusOut();
     }
@@ -454,58 +449,40 @@ void TForm::FocusChanged(TWinControl* control) {
     }
 }
 
-void TForm::Notification(TComponent* AComponent, TOperation Operation) {
-    TWinControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FActiveControl) {
-        FActiveControl = nullptr;
-    }
+const std::any* TForm::HandlerEntry(const std::string& name) const {
+    auto it = FHandlers.find(name);
+    return it != FHandlers.end() ? &it->second : nullptr;
 }
 
-void TForm::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "BorderStyle") {
-        SetBorderStyle(
-            TFormBorderStyle(reader.Enum(value, {"bsNone", "bsSingle", "bsSizeable", "bsDialog",
-                                                 "bsToolWindow", "bsSizeToolWin"})));
-    } else if (name == "BorderIcons") {
-        SetBorderIcons(reader.Flags(value, {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}));
-    } else if (name == "FormStyle") {
-        SetFormStyle(
-            TFormStyle(reader.Enum(value, {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"})));
-    } else if (name == "Position") {
-        SetPosition(
-            TPosition(reader.Enum(value, {"poDesigned", "poDefault", "poDefaultPosOnly",
-                                          "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter",
-                                          "poMainFormCenter", "poOwnerFormCenter"})));
-    } else if (name == "AlphaBlend") {
-        SetAlphaBlend(reader.Boolean(value));
-    } else if (name == "AlphaBlendValue") {
-        SetAlphaBlendValue(reader.Integer(value));
-    } else if (name == "KeyPreview") {
-        SetKeyPreview(reader.Boolean(value));
-    } else if (name == "Icon") {
-        FIcon = reader.Ident(value);
-    } else if (name == "ClientWidth") {
-        SetClientWidth(reader.Integer(value));
-    } else if (name == "ClientHeight") {
-        SetClientHeight(reader.Integer(value));
-    } else if (name == "PopupMode") {
-        reader.Enum(value, {"pmNone", "pmAuto", "pmExplicit"});
-    } else if (name == "PixelsPerInch" || name == "TextHeight") {
-        reader.Integer(value); // designed at 96 dpi; nothing is scaled
-    } else if (name == "OldCreateOrder" || name == "Scaled" || name == "HorzScrollBar.Visible" ||
-               name == "VertScrollBar.Visible") {
-        reader.Boolean(value);
-    } else if (name == "OnCreate") {
-        OnCreate = reader.Handler<TNotifyEvent>(value);
-    } else if (name == "OnShow") {
-        OnShow = reader.Handler<TNotifyEvent>(value);
-    } else if (name == "OnHide") {
-        OnHide = reader.Handler<TNotifyEvent>(value);
-    } else if (name == "OnCloseQuery") {
-        OnCloseQuery = reader.Handler<TCloseQueryEvent>(value);
-    } else {
-        TWinControl::ReadProperty(reader, name, value);
-    }
+const TProperties& TForm::Properties() const {
+    using P = TPropertyMaker<TForm>;
+    static const TProperties list(
+        &TWinControl::Properties(),
+        {
+            P::Property("BorderStyle", &TForm::SetBorderStyle),
+            P::Flags("BorderIcons", &TForm::SetBorderIcons, BorderIconNames),
+            P::Property("FormStyle", &TForm::SetFormStyle),
+            P::Property("Position", &TForm::SetPosition),
+            P::Property("AlphaBlend", &TForm::SetAlphaBlend),
+            P::Property("AlphaBlendValue", &TForm::SetAlphaBlendValue),
+            P::Property("KeyPreview", &TForm::SetKeyPreview),
+            P::Custom("Icon",
+                      [](TForm& f, TReader& r, const FormValue& v) { f.FIcon = r.Ident(v); }),
+            P::Property("ClientWidth", &TForm::SetClientWidth),
+            P::Property("ClientHeight", &TForm::SetClientHeight),
+            P::Ignored<TPopupMode>("PopupMode"),
+            P::Ignored<int>("PixelsPerInch"), // designed at 96 dpi; nothing is scaled
+            P::Ignored<int>("TextHeight"),
+            P::Ignored<bool>("OldCreateOrder"),
+            P::Ignored<bool>("Scaled"),
+            P::Ignored<bool>("HorzScrollBar.Visible"),
+            P::Ignored<bool>("VertScrollBar.Visible"),
+            P::Field("OnCreate", &TForm::OnCreate),
+            P::Field("OnShow", &TForm::OnShow),
+            P::Field("OnHide", &TForm::OnHide),
+            P::Field("OnCloseQuery", &TForm::OnCloseQuery),
+        });
+    return list;
 }
 
 } // namespace vx

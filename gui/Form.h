@@ -64,9 +64,11 @@ public:
     // The canvas of the form's window.
     TCanvas& Canvas();
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
     template <class Event> Event FindHandler(const std::string& name) const;
+    // The registered handler of that name, of whatever type; null if there is none.
+    [[nodiscard]] const std::any* HandlerEntry(const std::string& name) const;
 
     // Keys arrive here first when KeyPreview is set; they return whether the key was used up.
     void PreviewKeyDown(uint16_t& key, TShiftState shift);
@@ -86,7 +88,6 @@ public:
 protected:
     void CreateParams(backend::WindowParams& params) override;
     void CreateHandle() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     // Registers a handler that the form description may bind to an event by name.
     template <class Form, class... Args>
@@ -108,7 +109,7 @@ private:
     bool FKeyPreview = false;
     std::string FIcon;
     TModalResult FModalResult = mrNone;
-    TWinControl* FActiveControl = nullptr;
+    TComponentRef<TWinControl> FActiveControl;
     bool FModal = false;
     std::map<std::string, std::any> FHandlers;
     std::vector<std::pair<std::string, std::function<bool(TComponent*)>>> FFields;
@@ -134,20 +135,8 @@ template <class T> void TForm::Published(const std::string& name, T*& field) {
 }
 
 template <class Event> Event TForm::FindHandler(const std::string& name) const {
-    auto it = FHandlers.find(name);
-    if (it == FHandlers.end()) {
-        return nullptr;
-    }
-    const Event* handler = std::any_cast<Event>(&it->second);
+    const Event* handler = std::any_cast<Event>(HandlerEntry(name));
     return handler != nullptr ? *handler : nullptr;
-}
-
-template <class Event> Event TReader::Handler(const FormValue& v) const {
-    Event e = FRoot.FindHandler<Event>(Ident(v));
-    if (!e) {
-        Fail(v, "no handler " + v.Ident + " of the right kind");
-    }
-    return e;
 }
 
 } // namespace vx

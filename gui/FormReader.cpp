@@ -245,7 +245,8 @@ int32_t TReader::Integer(const FormValue& v) const {
 }
 
 bool TReader::Boolean(const FormValue& v) const {
-    return Enum(v, {"False", "True"}) == 1;
+    static constexpr TEnumName<bool> names[] = {{false, "False"}, {true, "True"}};
+    return Named<bool>(v, names);
 }
 
 std::u16string TReader::String(const FormValue& v) const {
@@ -270,45 +271,14 @@ const std::vector<std::string>& TReader::Set(const FormValue& v) const {
 }
 
 TColor TReader::Color(const FormValue& v) const {
-    struct Named {
-        std::string_view Name;
-        TColor Value;
-    };
-    static constexpr Named names[] = {
-        {"clBlack", clBlack},
-        {"clMaroon", clMaroon},
-        {"clGreen", clGreen},
-        {"clNavy", clNavy},
-        {"clGray", clGray},
-        {"clSilver", clSilver},
-        {"clRed", clRed},
-        {"clLime", clLime},
-        {"clBlue", clBlue},
-        {"clAqua", clAqua},
-        {"clYellow", clYellow},
-        {"clWhite", clWhite},
-        {"clWindow", clWindow},
-        {"clWindowText", clWindowText},
-        {"clBtnFace", clBtnFace},
-        {"clBtnShadow", clBtnShadow},
-        {"clGrayText", clGrayText},
-        {"clBtnText", clBtnText},
-        {"clBtnHighlight", clBtnHighlight},
-        {"clHighlight", clHighlight},
-        {"clHighlightText", clHighlightText},
-        {"clNone", clNone},
-        {"clDefault", clDefault},
-    };
     if (v.Type == FormValue::Kind::Integer) {
         if (v.Int < 0 || v.Int > 0xFFFFFFFFLL) {
             Fail(v, "a colour was expected");
         }
         return TColor(v.Int);
     }
-    for (const Named& n : names) {
-        if (n.Name == Ident(v)) {
-            return n.Value;
-        }
+    if (const std::optional<TColor> c = ValueOfName<TColor>(ColorNames, Ident(v))) {
+        return *c;
     }
     Fail(v, "unknown colour " + v.Ident);
 }
@@ -317,49 +287,26 @@ int TReader::Charset(const FormValue& v) const {
     if (v.Type == FormValue::Kind::Integer) {
         return Integer(v);
     }
-    const std::string& name = Ident(v);
-    if (name == "ANSI_CHARSET") {
-        return ANSI_CHARSET;
+    if (const std::optional<int> c = ValueOfName<int>(CharsetNames, Ident(v))) {
+        return *c;
     }
-    if (name == "DEFAULT_CHARSET") {
-        return DEFAULT_CHARSET;
-    }
-    if (name == "SHIFTJIS_CHARSET") {
-        return SHIFTJIS_CHARSET;
-    }
-    Fail(v, "unknown character set " + name);
+    Fail(v, "unknown character set " + v.Ident);
 }
 
-int TReader::Enum(const FormValue& v, std::initializer_list<std::string_view> names) const {
-    const std::string& name = Ident(v);
-    int i = 0;
-    for (std::string_view n : names) {
-        if (n == name) {
-            return i;
-        }
-        ++i;
-    }
-    Fail(v, "unknown value " + name);
-}
-
-uint32_t TReader::Flags(const FormValue& v, std::initializer_list<std::string_view> names) const {
+uint32_t TReader::Flags(const FormValue& v, std::span<const TEnumName<uint32_t>> names) const {
     uint32_t bits = 0;
     for (const std::string& item : Set(v)) {
-        uint32_t bit = 1;
-        bool found = false;
-        for (std::string_view n : names) {
-            if (n == item) {
-                bits |= bit;
-                found = true;
-                break;
-            }
-            bit <<= 1;
-        }
-        if (!found) {
+        const std::optional<uint32_t> bit = ValueOfName<uint32_t>(names, item);
+        if (!bit) {
             Fail(v, "unknown set member " + item);
         }
+        bits |= *bit;
     }
     return bits;
+}
+
+const std::any* TReader::HandlerEntry(const std::string& name) const {
+    return FRoot.HandlerEntry(name);
 }
 
 TComponent* TReader::Reference(const FormValue& v) const {

@@ -15,12 +15,15 @@
 #pragma once
 
 #include "gui/Component.h"
+#include "gui/EnumNames.h"
 #include "gui/Exception.h"
 
 #include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,19 +71,47 @@ public:
     const std::vector<std::string>& Set(const FormValue& v) const;
     TColor Color(const FormValue& v) const;
     int Charset(const FormValue& v) const;
-    // One of the given names; its position in the list is the result.
-    int Enum(const FormValue& v, std::initializer_list<std::string_view> names) const;
-    // A set of the given names; bit i stands for names[i].
-    uint32_t Flags(const FormValue& v, std::initializer_list<std::string_view> names) const;
+    // One of the names of the table.
+    template <class T> T Named(const FormValue& v, std::span<const TEnumName<T>> names) const {
+        if (const std::optional<T> found = ValueOfName<T>(names, Ident(v))) {
+            return *found;
+        }
+        Fail(v, "unknown value " + v.Ident);
+    }
+    // A value of an enumeration, by the names declared with it.
+    template <NamedEnum E> E Enum(const FormValue& v) const {
+        constexpr auto names = EnumNames(E{});
+        return Named<E>(v, names);
+    }
+    // A set of the table's names; the result holds the bits of those named.
+    uint32_t Flags(const FormValue& v, std::span<const TEnumName<uint32_t>> names) const;
     TComponent* Reference(const FormValue& v) const;
+    // A component of the form that must be a Kind; `kind` names it in the error.
+    template <class Kind> Kind* Reference(const FormValue& v, std::string_view kind) const {
+        auto* c = dynamic_cast<Kind*>(Reference(v));
+        if (c == nullptr) {
+            Fail(v, v.Ident + " is not a " + std::string(kind));
+        }
+        return c;
+    }
 
-    template <class Event> Event Handler(const FormValue& v) const;
+    // The handler the form registered under the value's name; it must be of type Event.
+    template <class Event> Event Handler(const FormValue& v) const {
+        const std::any* entry = HandlerEntry(Ident(v));
+        const Event* e = entry != nullptr ? std::any_cast<Event>(entry) : nullptr;
+        if (e == nullptr || !*e) {
+            Fail(v, "no handler " + v.Ident + " of the right kind");
+        }
+        return *e;
+    }
 
     [[noreturn]] void Fail(const FormValue& v, const std::string& what) const;
     [[noreturn]] void Unknown(const TComponent& c, std::string_view name, const FormValue& v) const;
 
 private:
     TForm& FRoot;
+
+    [[nodiscard]] const std::any* HandlerEntry(const std::string& name) const;
 };
 
 } // namespace vx

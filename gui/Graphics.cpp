@@ -3,6 +3,7 @@
 
 #include "gui/Bitmap.h"
 #include "gui/FormReader.h"
+#include "gui/Properties.h"
 
 namespace vx {
 
@@ -62,20 +63,19 @@ void TFont::Assign(const TFont& other) {
     }
 }
 
-void TFont::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "Name") {
-        SetName(reader.String(value));
-    } else if (name == "Height") {
-        SetHeight(reader.Integer(value));
-    } else if (name == "Color") {
-        SetColor(reader.Color(value));
-    } else if (name == "Charset") {
-        SetCharset(reader.Charset(value));
-    } else if (name == "Style") {
-        SetStyle(reader.Flags(value, {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}));
-    } else {
-        reader.Fail(value, "TFont has no property " + std::string(name));
-    }
+const TPropertyList<TFont>& TFont::Properties() {
+    using P = TPropertyMaker<TFont, TFont>;
+    static const TPropertyList<TFont> list(
+        nullptr,
+        {
+            P::Property("Name", &TFont::SetName),
+            P::Property("Height", &TFont::SetHeight),
+            P::Property("Color", &TFont::SetColor, &TReader::Color),
+            P::Property("Charset", &TFont::SetCharset, &TReader::Charset),
+            P::Flags("Style", &TFont::SetStyle, FontStyleNames),
+        },
+        "TFont");
+    return list;
 }
 
 void TBrush::SetColor(TColor value) {
@@ -96,14 +96,16 @@ void TBrush::SetStyle(TBrushStyle value) {
     }
 }
 
-void TBrush::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "Color") {
-        SetColor(reader.Color(value));
-    } else if (name == "Style") {
-        SetStyle(reader.Enum(value, {"bsSolid", "bsClear"}) == 0 ? bsSolid : bsClear);
-    } else {
-        reader.Fail(value, "TBrush has no property " + std::string(name));
-    }
+const TPropertyList<TBrush>& TBrush::Properties() {
+    using P = TPropertyMaker<TBrush, TBrush>;
+    static const TPropertyList<TBrush> list(
+        nullptr,
+        {
+            P::Property("Color", &TBrush::SetColor, &TReader::Color),
+            P::Property("Style", &TBrush::SetStyle),
+        },
+        "TBrush");
+    return list;
 }
 
 void TPen::SetColor(TColor value) {
@@ -124,14 +126,16 @@ void TPen::SetWidth(int value) {
     }
 }
 
-void TPen::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "Color") {
-        SetColor(reader.Color(value));
-    } else if (name == "Width") {
-        SetWidth(reader.Integer(value));
-    } else {
-        reader.Fail(value, "TPen has no property " + std::string(name));
-    }
+const TPropertyList<TPen>& TPen::Properties() {
+    using P = TPropertyMaker<TPen, TPen>;
+    static const TPropertyList<TPen> list(
+        nullptr,
+        {
+            P::Property("Color", &TPen::SetColor, &TReader::Color),
+            P::Property("Width", &TPen::SetWidth),
+        },
+        "TPen");
+    return list;
 }
 
 TRect TCanvas::Shift(TRect r) const {

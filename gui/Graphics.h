@@ -11,6 +11,8 @@
 
 namespace vx {
 
+template <class Root> class TPropertyList;
+
 class TReader;
 struct FormValue;
 
@@ -31,7 +33,7 @@ public:
     void Assign(const TFont& other);
     [[nodiscard]] const backend::FontDesc& Desc() const { return FDesc; }
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value);
+    static const TPropertyList<TFont>& Properties();
 
 private:
     backend::FontDesc FDesc;
@@ -40,6 +42,9 @@ private:
 
 enum class TBrushStyle { bsSolid, bsClear };
 using enum TBrushStyle;
+constexpr auto EnumNames(TBrushStyle) {
+    return NameTable<TBrushStyle>({{bsSolid, "bsSolid"}, {bsClear, "bsClear"}});
+}
 
 class TBrush {
 public:
@@ -48,7 +53,7 @@ public:
     [[nodiscard]] TBrushStyle Style() const { return FStyle; }
     void SetColor(TColor value);
     void SetStyle(TBrushStyle value);
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value);
+    static const TPropertyList<TBrush>& Properties();
 
 private:
     TColor FColor = clWhite;
@@ -62,7 +67,7 @@ public:
     [[nodiscard]] int Width() const { return FWidth; }
     void SetColor(TColor value);
     void SetWidth(int value);
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value);
+    static const TPropertyList<TPen>& Properties();
 
 private:
     TColor FColor = clBlack;

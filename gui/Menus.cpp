@@ -3,6 +3,7 @@
 
 #include "gui/Form.h"
 #include "gui/FormReader.h"
+#include "gui/Properties.h"
 
 #include <algorithm>
 
@@ -36,18 +37,16 @@ void TMenuItem::Click() {
     }
 }
 
-void TMenuItem::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "Caption") {
-        SetCaption(reader.String(value));
-    } else if (name == "Enabled") {
-        SetEnabled(reader.Boolean(value));
-    } else if (name == "Visible") {
-        SetVisible(reader.Boolean(value));
-    } else if (name == "OnClick") {
-        OnClick = reader.Handler<TNotifyEvent>(value);
-    } else {
-        TComponent::ReadProperty(reader, name, value);
-    }
+const TProperties& TMenuItem::Properties() const {
+    using P = TPropertyMaker<TMenuItem>;
+    static const TProperties list(&TComponent::Properties(),
+                                  {
+                                      P::Property("Caption", &TMenuItem::SetCaption),
+                                      P::Property("Enabled", &TMenuItem::SetEnabled),
+                                      P::Property("Visible", &TMenuItem::SetVisible),
+                                      P::Field("OnClick", &TMenuItem::OnClick),
+                                  });
+    return list;
 }
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(this)) {}
@@ -77,14 +76,14 @@ void TPopupMenu::Popup(int X, int Y) {
     }
 }
 
-void TPopupMenu::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "AutoPopup") {
-        SetAutoPopup(reader.Boolean(value));
-    } else if (name == "OnPopup") {
-        OnPopup = reader.Handler<TNotifyEvent>(value);
-    } else {
-        TComponent::ReadProperty(reader, name, value);
-    }
+const TProperties& TPopupMenu::Properties() const {
+    using P = TPropertyMaker<TPopupMenu>;
+    static const TProperties list(&TComponent::Properties(),
+                                  {
+                                      P::Property("AutoPopup", &TPopupMenu::SetAutoPopup),
+                                      P::Field("OnPopup", &TPopupMenu::OnPopup),
+                                  });
+    return list;
 }
 
 } // namespace vx

@@ -28,7 +28,7 @@ public:
     [[nodiscard]] TMenuItem* Items(int index) const { return FItems.at(size_t(index)); }
     virtual void Click();
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 private:
     std::u16string FCaption;
@@ -56,7 +56,7 @@ public:
     // Shows the menu modally; the chosen item's OnClick runs before this returns.
     virtual void Popup(int X, int Y);
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 private:
     TMenuItem* FItems; // owned through the component list

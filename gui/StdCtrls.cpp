@@ -3,6 +3,7 @@
 
 #include "gui/Form.h"
 #include "gui/FormReader.h"
+#include "gui/Properties.h"
 #include "gui/Text.h"
 
 namespace vx {
@@ -82,19 +83,16 @@ void TLabel::Paint(TCanvas& canvas) {
     canvas.TextRect(r, FCaption, flags);
 }
 
-void TLabel::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "Alignment") {
-        SetAlignment(
-            TAlignment(reader.Enum(value, {"taLeftJustify", "taRightJustify", "taCenter"})));
-    } else if (name == "Transparent") {
-        SetTransparent(reader.Boolean(value));
-    } else if (name == "WordWrap") {
-        SetWordWrap(reader.Boolean(value));
-    } else if (name == "AutoSize") {
-        SetAutoSize(reader.Boolean(value));
-    } else {
-        TGraphicControl::ReadProperty(reader, name, value);
-    }
+const TProperties& TLabel::Properties() const {
+    using P = TPropertyMaker<TLabel>;
+    static const TProperties list(&TGraphicControl::Properties(),
+                                  {
+                                      P::Property("Alignment", &TLabel::SetAlignment),
+                                      P::Property("Transparent", &TLabel::SetTransparent),
+                                      P::Property("WordWrap", &TLabel::SetWordWrap),
+                                      P::Property("AutoSize", &TLabel::SetAutoSize),
+                                  });
+    return list;
 }
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
@@ -229,16 +227,15 @@ void TButton::DoExit() {
     TWinControl::DoExit();
 }
 
-void TButton::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "Default") {
-        SetDefault(reader.Boolean(value));
-    } else if (name == "Cancel") {
-        SetCancel(reader.Boolean(value));
-    } else if (name == "ModalResult") {
-        SetModalResult(reader.Integer(value));
-    } else {
-        TWinControl::ReadProperty(reader, name, value);
-    }
+const TProperties& TButton::Properties() const {
+    using P = TPropertyMaker<TButton>;
+    static const TProperties list(&TWinControl::Properties(),
+                                  {
+                                      P::Property("Default", &TButton::SetDefault),
+                                      P::Property("Cancel", &TButton::SetCancel),
+                                      P::Property("ModalResult", &TButton::SetModalResult),
+                                  });
+    return list;
 }
 
 } // namespace vx

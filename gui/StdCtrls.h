@@ -22,7 +22,7 @@ public:
     void SetAutoSize(bool value);
     void Loaded() override;
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
     void Paint(TCanvas& canvas) override;
@@ -55,7 +55,7 @@ public:
     void SetModalResult(TModalResult value) { FModalResult = value; }
     void Click() override;
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
     void PaintWindow(TCanvas& canvas) override;

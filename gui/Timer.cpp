@@ -2,6 +2,7 @@
 #include "gui/Timer.h"
 
 #include "gui/FormReader.h"
+#include "gui/Properties.h"
 
 #include <unordered_map>
 
@@ -66,20 +67,23 @@ void TTimer::Fire(backend::TimerId id) {
     }
 }
 
-void TTimer::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "Enabled") {
-        SetEnabled(reader.Boolean(value));
-    } else if (name == "Interval") {
-        const int32_t interval = reader.Integer(value);
-        if (interval < 0) {
-            reader.Fail(value, "a timer interval cannot be negative");
-        }
-        SetInterval(uint32_t(interval));
-    } else if (name == "OnTimer") {
-        SetOnTimer(reader.Handler<TNotifyEvent>(value));
-    } else {
-        TComponent::ReadProperty(reader, name, value);
-    }
+const TProperties& TTimer::Properties() const {
+    using P = TPropertyMaker<TTimer>;
+    static const TProperties list(
+        &TComponent::Properties(),
+        {
+            P::Property("Enabled", &TTimer::SetEnabled),
+            P::Custom("Interval",
+                      [](TTimer& t, TReader& r, const FormValue& v) {
+                          const int32_t interval = r.Integer(v);
+                          if (interval < 0) {
+                              r.Fail(v, "a timer interval cannot be negative");
+                          }
+                          t.SetInterval(uint32_t(interval));
+                      }),
+            P::Property("OnTimer", &TTimer::SetOnTimer),
+        });
+    return list;
 }
 
 } // namespace vx

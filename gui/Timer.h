@@ -23,7 +23,7 @@ public:
     // True while the operating system's timer runs.
     [[nodiscard]] bool Running() const { return FId != 0; }
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
     // Delivers a tick of the operating system's timer to its TTimer.
     static void Fire(backend::TimerId id);

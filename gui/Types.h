@@ -2,6 +2,7 @@
 // Enumerations, colours and event signatures of the GUI layer.
 #pragma once
 
+#include "gui/EnumNames.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -39,9 +40,40 @@ constexpr TColor clHighlightText = 0xFF00000E;
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
+inline constexpr TEnumName<TColor> ColorNames[] = {
+    {clBlack, "clBlack"},
+    {clMaroon, "clMaroon"},
+    {clGreen, "clGreen"},
+    {clNavy, "clNavy"},
+    {clGray, "clGray"},
+    {clSilver, "clSilver"},
+    {clRed, "clRed"},
+    {clLime, "clLime"},
+    {clBlue, "clBlue"},
+    {clAqua, "clAqua"},
+    {clYellow, "clYellow"},
+    {clWhite, "clWhite"},
+    {clWindow, "clWindow"},
+    {clWindowText, "clWindowText"},
+    {clBtnFace, "clBtnFace"},
+    {clBtnShadow, "clBtnShadow"},
+    {clGrayText, "clGrayText"},
+    {clBtnText, "clBtnText"},
+    {clBtnHighlight, "clBtnHighlight"},
+    {clHighlight, "clHighlight"},
+    {clHighlightText, "clHighlightText"},
+    {clNone, "clNone"},
+    {clDefault, "clDefault"},
+};
+
 constexpr int ANSI_CHARSET = 0;
 constexpr int DEFAULT_CHARSET = 1;
 constexpr int SHIFTJIS_CHARSET = 128;
+inline constexpr TEnumName<int> CharsetNames[] = {
+    {ANSI_CHARSET, "ANSI_CHARSET"},
+    {DEFAULT_CHARSET, "DEFAULT_CHARSET"},
+    {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET"},
+};
 
 inline constexpr uint32_t ssShift = 1u << 0;
 inline constexpr uint32_t ssAlt = 1u << 1;
@@ -57,29 +89,74 @@ using enum TMouseButton;
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 using enum TAlign;
+constexpr auto EnumNames(TAlign) {
+    return NameTable<TAlign>({{alNone, "alNone"},
+                              {alTop, "alTop"},
+                              {alBottom, "alBottom"},
+                              {alLeft, "alLeft"},
+                              {alRight, "alRight"},
+                              {alClient, "alClient"}});
+}
 
 enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 using enum TBevelCut;
+constexpr auto EnumNames(TBevelCut) {
+    return NameTable<TBevelCut>({{bvNone, "bvNone"},
+                                 {bvLowered, "bvLowered"},
+                                 {bvRaised, "bvRaised"},
+                                 {bvSpace, "bvSpace"}});
+}
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 using enum TAlignment;
+constexpr auto EnumNames(TAlignment) {
+    return NameTable<TAlignment>({{taLeftJustify, "taLeftJustify"},
+                                  {taRightJustify, "taRightJustify"},
+                                  {taCenter, "taCenter"}});
+}
 
 enum class TTextLayout { tlTop, tlCenter, tlBottom };
 using enum TTextLayout;
+constexpr auto EnumNames(TTextLayout) {
+    return NameTable<TTextLayout>(
+        {{tlTop, "tlTop"}, {tlCenter, "tlCenter"}, {tlBottom, "tlBottom"}});
+}
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using enum TFormBorderStyle;
+constexpr auto EnumNames(TFormBorderStyle) {
+    return NameTable<TFormBorderStyle>({{bsNone, "bsNone"},
+                                        {bsSingle, "bsSingle"},
+                                        {bsSizeable, "bsSizeable"},
+                                        {bsDialog, "bsDialog"},
+                                        {bsToolWindow, "bsToolWindow"},
+                                        {bsSizeToolWin, "bsSizeToolWin"}});
+}
 // A control's border: bsNone or bsSingle.
 using TBorderStyle = TFormBorderStyle;
+inline constexpr TEnumName<TBorderStyle> BorderStyleNames[] = {{bsNone, "bsNone"},
+                                                               {bsSingle, "bsSingle"}};
 
 inline constexpr uint32_t biSystemMenu = 1u << 0;
 inline constexpr uint32_t biMinimize = 1u << 1;
 inline constexpr uint32_t biMaximize = 1u << 2;
 inline constexpr uint32_t biHelp = 1u << 3;
 using TBorderIcons = uint32_t;
+inline constexpr TEnumName<TBorderIcons> BorderIconNames[] = {
+    {biSystemMenu, "biSystemMenu"},
+    {biMinimize, "biMinimize"},
+    {biMaximize, "biMaximize"},
+    {biHelp, "biHelp"},
+};
 
 enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 using enum TFormStyle;
+constexpr auto EnumNames(TFormStyle) {
+    return NameTable<TFormStyle>({{fsNormal, "fsNormal"},
+                                  {fsMDIChild, "fsMDIChild"},
+                                  {fsMDIForm, "fsMDIForm"},
+                                  {fsStayOnTop, "fsStayOnTop"}});
+}
 
 enum class TPosition {
     poDesigned,
@@ -92,15 +169,35 @@ enum class TPosition {
     poOwnerFormCenter
 };
 using enum TPosition;
+constexpr auto EnumNames(TPosition) {
+    return NameTable<TPosition>({{poDesigned, "poDesigned"},
+                                 {poDefault, "poDefault"},
+                                 {poDefaultPosOnly, "poDefaultPosOnly"},
+                                 {poDefaultSizeOnly, "poDefaultSizeOnly"},
+                                 {poScreenCenter, "poScreenCenter"},
+                                 {poDesktopCenter, "poDesktopCenter"},
+                                 {poMainFormCenter, "poMainFormCenter"},
+                                 {poOwnerFormCenter, "poOwnerFormCenter"}});
+}
 
 enum class TPopupMode { pmNone, pmAuto, pmExplicit };
 using enum TPopupMode;
+constexpr auto EnumNames(TPopupMode) {
+    return NameTable<TPopupMode>(
+        {{pmNone, "pmNone"}, {pmAuto, "pmAuto"}, {pmExplicit, "pmExplicit"}});
+}
 
 inline constexpr uint32_t fsBold = 1u << 0;
 inline constexpr uint32_t fsItalic = 1u << 1;
 inline constexpr uint32_t fsUnderline = 1u << 2;
 inline constexpr uint32_t fsStrikeOut = 1u << 3;
 using TFontStyles = uint32_t;
+inline constexpr TEnumName<TFontStyles> FontStyleNames[] = {
+    {fsBold, "fsBold"},
+    {fsItalic, "fsItalic"},
+    {fsUnderline, "fsUnderline"},
+    {fsStrikeOut, "fsStrikeOut"},
+};
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;

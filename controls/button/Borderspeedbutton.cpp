@@ -3,6 +3,7 @@
 
 #include "gui/Form.h"
 #include "gui/FormReader.h"
+#include "gui/Properties.h"
 #include "platform/api.h"
 
 namespace vx::button {
@@ -21,15 +22,18 @@ void TBorderSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
     TSpeedButton::MouseUp(Button, Shift, X, Y);
 }
 
-void TBorderSpeedButton::ReadProperty(TReader& reader, std::string_view name,
-                                      const FormValue& value) {
-    if (name == "LongPressTime") {
-        SetLongPressTime(uint32_t(reader.Integer(value)));
-    } else if (name == "OnLongPress") {
-        OnLongPress = reader.Handler<TMouseEvent>(value);
-    } else {
-        TSpeedButton::ReadProperty(reader, name, value);
-    }
+const TProperties& TBorderSpeedButton::Properties() const {
+    using P = TPropertyMaker<TBorderSpeedButton>;
+    static const TProperties list(
+        &TSpeedButton::Properties(),
+        {
+            P::Custom("LongPressTime",
+                      [](TBorderSpeedButton& b, TReader& r, const FormValue& v) {
+                          b.SetLongPressTime(uint32_t(r.Integer(v)));
+                      }),
+            P::Field("OnLongPress", &TBorderSpeedButton::OnLongPress),
+        });
+    return list;
 }
 
 } // namespace vx::button

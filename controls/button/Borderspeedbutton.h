@@ -24,7 +24,7 @@ public:
     [[nodiscard]] uint32_t LongPressTime() const { return FLongPressTime; }
     void SetLongPressTime(uint32_t value) { FLongPressTime = value; }
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

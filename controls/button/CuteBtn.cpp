@@ -3,6 +3,7 @@
 
 #include "gui/Application.h"
 #include "gui/FormReader.h"
+#include "gui/Properties.h"
 #include "gui/StdCtrls.h"
 #include "gui/Text.h"
 
@@ -83,22 +84,12 @@ void TCuteButton::SetDropDownMenu(TPopupMenu* value) {
     if (FDropDownMenu == value) {
         return;
     }
-    // A plain reference, kept valid: the menu tells us when it goes.
-    if (FDropDownMenu != nullptr) {
-        FDropDownMenu->RemoveFreeNotification(this);
-    }
     FDropDownMenu = value;
-    if (FDropDownMenu != nullptr) {
-        FDropDownMenu->FreeNotification(this);
-    }
     Invalidate();
 }
 
 void TCuteButton::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomPanel::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FDropDownMenu) {
-        FDropDownMenu = nullptr;
-    }
     if (Operation == opRemove && AComponent == FTimer) {
         FTimer = nullptr;
     }
@@ -533,62 +524,39 @@ void TCuteButton::Paint() {
 
 // Form descriptions
 
-void TCuteButton::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "BevelHighlightColor") {
-        SetBevelHighlightColor(reader.Color(value));
-    } else if (name == "BevelShadowColor") {
-        SetBevelShadowColor(reader.Color(value));
-    } else if (name == "DisabledColor") {
-        SetDisabledColor(reader.Color(value));
-    } else if (name == "UseDisabledColor") {
-        SetUseDisabledColor(reader.Boolean(value));
-    } else if (name == "DropDownDelay") {
-        SetDropDownDelay(reader.Integer(value));
-    } else if (name == "DropDownMenu") {
-        auto* menu = dynamic_cast<TPopupMenu*>(reader.Reference(value));
-        if (menu == nullptr) {
-            reader.Fail(value, value.Ident + " is not a popup menu");
-        }
-        SetDropDownMenu(menu);
-    } else if (name == "EgnoreContClick") {
-        SetEgnoreContClick(reader.Boolean(value));
-    } else if (name == "Flat") {
-        SetFlat(reader.Boolean(value));
-    } else if (name == "Layout") {
-        SetLayout(TTextLayout(reader.Enum(value, {"tlTop", "tlCenter", "tlBottom"})));
-    } else if (name == "MarginX") {
-        SetMarginX(reader.Integer(value));
-    } else if (name == "MarginY") {
-        SetMarginY(reader.Integer(value));
-    } else if (name == "ShowFocusRect") {
-        SetShowFocusRect(reader.Boolean(value));
-    } else if (name == "TabFocusUp") {
-        SetTabFocusUp(reader.Boolean(value));
-    } else if (name == "GrpLeftSpace") {
-        SetGrpLeftSpace(reader.Integer(value));
-    } else if (name == "GrpRightSpace") {
-        SetGrpRightSpace(reader.Integer(value));
-    } else if (name == "Cancel") {
-        SetCancel(reader.Boolean(value));
-    } else if (name == "Default") {
-        SetDefault(reader.Boolean(value));
-    } else if (name == "UseMouseColor") {
-        SetUseMouseColor(reader.Boolean(value));
-    } else if (name == "MouseEnterColor") {
-        SetMouseEnterColor(reader.Color(value));
-    } else if (name == "MouseLeaveColor") {
-        SetMouseLeaveColor(reader.Color(value));
-    } else if (name == "IsSpeedButton") {
-        SetIsSpeedButton(reader.Boolean(value));
-    } else if (name == "Down") {
-        FDownStored = reader.Boolean(value); // applied once IsSpeedButton is known
-    } else if (name == "OnMouseEnter") {
-        OnMouseEnter = reader.Handler<TMouseMoveEvent>(value);
-    } else if (name == "OnMouseLeave") {
-        OnMouseLeave = reader.Handler<TMouseMoveEvent>(value);
-    } else {
-        TCustomPanel::ReadProperty(reader, name, value);
-    }
+const TProperties& TCuteButton::Properties() const {
+    using P = TPropertyMaker<TCuteButton>;
+    static const TProperties list(
+        &TCustomPanel::Properties(),
+        {
+            P::Property("BevelHighlightColor", &TCuteButton::SetBevelHighlightColor,
+                        &TReader::Color),
+            P::Property("BevelShadowColor", &TCuteButton::SetBevelShadowColor, &TReader::Color),
+            P::Property("DisabledColor", &TCuteButton::SetDisabledColor, &TReader::Color),
+            P::Property("UseDisabledColor", &TCuteButton::SetUseDisabledColor),
+            P::Property("DropDownDelay", &TCuteButton::SetDropDownDelay),
+            P::Reference("DropDownMenu", &TCuteButton::SetDropDownMenu, "popup menu"),
+            P::Property("EgnoreContClick", &TCuteButton::SetEgnoreContClick),
+            P::Property("Flat", &TCuteButton::SetFlat),
+            P::Property("Layout", &TCuteButton::SetLayout),
+            P::Property("MarginX", &TCuteButton::SetMarginX),
+            P::Property("MarginY", &TCuteButton::SetMarginY),
+            P::Property("ShowFocusRect", &TCuteButton::SetShowFocusRect),
+            P::Property("TabFocusUp", &TCuteButton::SetTabFocusUp),
+            P::Property("GrpLeftSpace", &TCuteButton::SetGrpLeftSpace),
+            P::Property("GrpRightSpace", &TCuteButton::SetGrpRightSpace),
+            P::Property("Cancel", &TCuteButton::SetCancel),
+            P::Property("Default", &TCuteButton::SetDefault),
+            P::Property("UseMouseColor", &TCuteButton::SetUseMouseColor),
+            P::Property("MouseEnterColor", &TCuteButton::SetMouseEnterColor, &TReader::Color),
+            P::Property("MouseLeaveColor", &TCuteButton::SetMouseLeaveColor, &TReader::Color),
+            P::Property("IsSpeedButton", &TCuteButton::SetIsSpeedButton),
+            // applied once IsSpeedButton is known
+            P::Field("Down", &TCuteButton::FDownStored),
+            P::Field("OnMouseEnter", &TCuteButton::OnMouseEnter),
+            P::Field("OnMouseLeave", &TCuteButton::OnMouseLeave),
+        });
+    return list;
 }
 
 void TCuteButton::Loaded() {

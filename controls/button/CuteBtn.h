@@ -94,7 +94,7 @@ public:
     [[nodiscard]] bool SpaceDown() const { return FSpaceDown; }
     [[nodiscard]] bool DropDownPending() const { return FTimer != nullptr; }
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
     void Loaded() override;
 
 protected:
@@ -122,7 +122,7 @@ private:
     TColor FBevelHighlightColor = clBtnHighlight;
     TColor FDisabledColor = clGray;
     int FDropDownDelay = 0;
-    TPopupMenu* FDropDownMenu = nullptr;
+    TComponentRef<TPopupMenu> FDropDownMenu;
     bool FDroppedDown = false;
     bool FEgnoreContClick = false;
     bool FFlat = false;

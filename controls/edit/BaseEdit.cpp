@@ -2,6 +2,7 @@
 #include "controls/edit/BaseEdit.h"
 
 #include "controls/edit/Tborderedit.h"
+#include "gui/Properties.h"
 
 #include "gui/Classes.h"
 #include "gui/FormReader.h"
@@ -134,32 +135,23 @@ void TBaseEdit::Loaded() {
     ShowStateColor();
 }
 
-void TBaseEdit::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "KeyFilter") {
-        SetKeyFilter(
-            TEditKeyFilter(reader.Enum(value, {"None", "Alphanumeric", "Number", "RealNumber",
-                                               "PostCode", "Date", "Code", "Telephone", "Mail"})));
-    } else if (name == "DataType") {
-        SetDataType(TEditDataType(reader.Enum(value, {"String", "Integer", "Real"})));
-    } else if (name == "FormatStr") {
-        SetFormatStr(reader.String(value));
-    } else if (name == "UseComma") {
-        SetUseComma(reader.Boolean(value));
-    } else if (name == "IgnoreEnter") {
-        SetIgnoreEnter(reader.Boolean(value));
-    } else if (name == "Round") {
-        SetRound(TEditRound(reader.Enum(value, {"Revalue", "Omit", "Round"})));
-    } else if (name == "FocusColor") {
-        SetFocusColor(reader.Color(value));
-    } else if (name == "NormalColor") {
-        SetNormalColor(reader.Color(value));
-    } else if (name == "ReadOnlyColor") {
-        SetReadOnlyColor(reader.Color(value));
-    } else if (name == "ReadOnly") {
-        SetReadOnly(reader.Boolean(value));
-    } else {
-        TCustomEdit::ReadProperty(reader, name, value);
-    }
+const TProperties& TBaseEdit::Properties() const {
+    using P = TPropertyMaker<TBaseEdit>;
+    static const TProperties list(
+        &TCustomEdit::Properties(),
+        {
+            P::Property("KeyFilter", &TBaseEdit::SetKeyFilter),
+            P::Property("DataType", &TBaseEdit::SetDataType),
+            P::Property("FormatStr", &TBaseEdit::SetFormatStr),
+            P::Property("UseComma", &TBaseEdit::SetUseComma),
+            P::Property("IgnoreEnter", &TBaseEdit::SetIgnoreEnter),
+            P::Property("Round", &TBaseEdit::SetRound),
+            P::Property("FocusColor", &TBaseEdit::SetFocusColor, &TReader::Color),
+            P::Property("NormalColor", &TBaseEdit::SetNormalColor, &TReader::Color),
+            P::Property("ReadOnlyColor", &TBaseEdit::SetReadOnlyColor, &TReader::Color),
+            P::Property("ReadOnly", &TBaseEdit::SetReadOnly),
+        });
+    return list;
 }
 
 void RegisterEditControls() {

@@ -23,6 +23,17 @@ enum class TEditKeyFilter : std::int32_t {
     Telephone,
     Mail,
 };
+constexpr auto EnumNames(TEditKeyFilter) {
+    return NameTable<TEditKeyFilter>({{TEditKeyFilter::None, "None"},
+                                      {TEditKeyFilter::Alphanumeric, "Alphanumeric"},
+                                      {TEditKeyFilter::Number, "Number"},
+                                      {TEditKeyFilter::RealNumber, "RealNumber"},
+                                      {TEditKeyFilter::PostCode, "PostCode"},
+                                      {TEditKeyFilter::Date, "Date"},
+                                      {TEditKeyFilter::Code, "Code"},
+                                      {TEditKeyFilter::Telephone, "Telephone"},
+                                      {TEditKeyFilter::Mail, "Mail"}});
+}
 
 class TBaseEdit : public TCustomEdit {
 public:
@@ -64,7 +75,7 @@ public:
     void SetReadOnlyColor(TColor value);
     void SetReadOnly(bool value);
 
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
     void Loaded() override;
 
 protected:

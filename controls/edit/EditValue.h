@@ -6,6 +6,8 @@
 // window; the decimal point is always '.', the group separator always ',', and no locale setting
 // is consulted.
 
+#include "gui/EnumNames.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -18,9 +20,19 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
               "long double must be the x87 80-bit extended format");
 
 enum class TEditDataType : std::int32_t { String, Integer, Real };
+constexpr auto EnumNames(TEditDataType) {
+    return NameTable<TEditDataType>({{TEditDataType::String, "String"},
+                                     {TEditDataType::Integer, "Integer"},
+                                     {TEditDataType::Real, "Real"}});
+}
 
 // Any other value of the enumeration leaves a value unchanged.
 enum class TEditRound : std::int32_t { Revalue, Omit, Round };
+constexpr auto EnumNames(TEditRound) {
+    return NameTable<TEditRound>({{TEditRound::Revalue, "Revalue"},
+                                  {TEditRound::Omit, "Omit"},
+                                  {TEditRound::Round, "Round"}});
+}
 
 // Parse result of a text that holds no integer; a typed -2147483647 collides with it on purpose.
 inline constexpr std::int32_t InvalidInteger = -2147483647;

@@ -2,6 +2,7 @@
 #include "controls/edit/Tborderedit.h"
 
 #include "gui/FormReader.h"
+#include "gui/Properties.h"
 #include "platform/api.h"
 
 #include <algorithm>
@@ -162,21 +163,23 @@ void TBorderEdit::Paint() {
     c.TextRect(inner, DispStr(), flags);
 }
 
-void TBorderEdit::ReadProperty(TReader& reader, std::string_view name, const FormValue& value) {
-    if (name == "EditText") {
-        SetEditText(reader.String(value));
-    } else if (name == "Alignment") {
-        SetAlignment(
-            TAlignment(reader.Enum(value, {"taLeftJustify", "taRightJustify", "taCenter"})));
-    } else if (name == "EditMargin") {
-        const int margin = reader.Integer(value);
-        if (margin < 0 || margin > 255) {
-            reader.Fail(value, "EditMargin lies between 0 and 255");
-        }
-        SetEditMargin(uint8_t(margin));
-    } else {
-        TCustomControl::ReadProperty(reader, name, value);
-    }
+const TProperties& TBorderEdit::Properties() const {
+    using P = TPropertyMaker<TBorderEdit>;
+    static const TProperties list(&TCustomControl::Properties(),
+                                  {
+                                      P::Property("EditText", &TBorderEdit::SetEditText),
+                                      P::Property("Alignment", &TBorderEdit::SetAlignment),
+                                      P::Custom("EditMargin",
+                                                [](TBorderEdit& e, TReader& r, const FormValue& v) {
+                                                    const int margin = r.Integer(v);
+                                                    if (margin < 0 || margin > 255) {
+                                                        r.Fail(v,
+                                                               "EditMargin lies between 0 and 255");
+                                                    }
+                                                    e.SetEditMargin(uint8_t(margin));
+                                                }),
+                                  });
+    return list;
 }
 
 } // namespace vx::edit

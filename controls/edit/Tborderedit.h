@@ -38,7 +38,7 @@ public:
     void Click() override;
     // While editing: into the inner edit.
     void SetFocus() override;
-    void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
+    [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
     void DoExit() override;

@@ -2,6 +2,7 @@
 // Form descriptions: what is read, and how a bad one is refused.
 #include "gui/FormReader.h"
 #include "gui/Application.h"
+#include "gui/Buttons.h"
 #include "gui/ExtCtrls.h"
 #include "gui/Menus.h"
 #include "gui/StdCtrls.h"
@@ -43,6 +44,33 @@ TEST(FormDescriptionTest, ReadsNestedObjectsAndEveryKindOfValue) {
     ASSERT_EQ(root.Children.size(), 1u);
     EXPECT_EQ(root.Children[0].Children[0].Name, "B");
     EXPECT_EQ(root.Children[0].Children[0].Line, 10);
+}
+
+// Every enumerator from the first to `last` has exactly one name, and the name reads back.
+template <NamedEnum E> void ExpectNamesCover(E last) {
+    constexpr auto names = EnumNames(E{});
+    EXPECT_EQ(names.size(), size_t(last) + 1) << typeid(E).name();
+    for (int i = 0; i <= int(last); ++i) {
+        const std::string_view name = EnumName(E(i));
+        EXPECT_FALSE(name.empty()) << typeid(E).name() << " " << i;
+        EXPECT_EQ(EnumFromName<E>(name), E(i)) << name;
+    }
+}
+
+TEST(EnumNamesTest, EveryValueHasOneNameThatReadsBack) {
+    ExpectNamesCover(alClient);
+    ExpectNamesCover(bvSpace);
+    ExpectNamesCover(taCenter);
+    ExpectNamesCover(tlBottom);
+    ExpectNamesCover(bsSizeToolWin);
+    ExpectNamesCover(fsStayOnTop);
+    ExpectNamesCover(poOwnerFormCenter);
+    ExpectNamesCover(pmExplicit);
+    ExpectNamesCover(blGlyphBottom);
+    ExpectNamesCover(stCircle);
+    ExpectNamesCover(bsClear);
+    EXPECT_EQ(EnumFromName<TAlignment>("taMiddle"), std::nullopt);
+    EXPECT_EQ(NameOfValue<TColor>(ColorNames, clBtnFace), "clBtnFace");
 }
 
 struct BadText {
@@ -179,7 +207,14 @@ TEST_F(FormLoading, RefusesDescriptionsThatDoNotFitTheForm) {
         {head + parts + "  Left = 'x'\nend\n", u"a 32-bit integer was expected"},
         {head + parts + "  Color = clPurpleish\nend\n", u"unknown colour clPurpleish"},
         {head + parts + "  BorderIcons = [biSideways]\nend\n", u"unknown set member biSideways"},
+        {head + parts + "  Position = poNowhere\nend\n", u"line 6: unknown value poNowhere"},
         {head + parts + "  PopupMenu = Tick\nend\n", u"Tick is not a popup menu"},
+        {head + "  object Caption1: TLabel\n    Font.Weight = 3\n  end\n" +
+             "  object Tick: TTimer\n  end\nend\n",
+         u"line 3: TFont has no property Weight"},
+        {head + "  object Caption1: TLabel\n    Interval = 3\n  end\n" +
+             "  object Tick: TTimer\n  end\nend\n",
+         u"line 3: TLabel has no property Interval"},
         {head + "  object T: TTimer\n    object L: TLabel\n    end\n  end\n" + parts + "end\n",
          u"L cannot be placed on T"},
     };
