@@ -5,11 +5,38 @@
 #include <windowsx.h>
 
 #include <map>
+#include <mutex>
+#include <unordered_map>
 
 namespace vx::win32 {
 namespace {
 backend::EventSink* Sink = nullptr;
+
+std::mutex EpochMutex;
+uint64_t LastEpoch = 0;
+
+std::unordered_map<::HWND, uint64_t>& Epochs() {
+    static auto& epochs = *new std::unordered_map<::HWND, uint64_t>; // used until exit
+    return epochs;
+}
+
+// A fresh number each time, so that a window that reuses a destroyed one's handle never
+// matches what was remembered for the old one.
+void PictureLost(::HWND window, bool destroyed) {
+    const std::lock_guard lock(EpochMutex);
+    if (destroyed) {
+        Epochs().erase(window);
+    } else {
+        Epochs()[window] = ++LastEpoch;
+    }
+}
 } // namespace
+
+uint64_t PictureEpoch(::HWND window) {
+    const std::lock_guard lock(EpochMutex);
+    const auto it = Epochs().find(window);
+    return it != Epochs().end() ? it->second : 0;
+}
 
 void SetSink(backend::EventSink* sink) {
     Sink = sink;
@@ -102,6 +129,9 @@ LRESULT Mouse(::HWND hwnd, EventKind kind, MouseButton button, WPARAM wp, LPARAM
 }
 
 LRESULT CALLBACK WindowProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT || msg == WM_ERASEBKGND || msg == WM_SIZE || msg == WM_NCDESTROY) {
+        PictureLost(hwnd, msg == WM_NCDESTROY);
+    }
     switch (msg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
