@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Windows-named calls answered by the in-memory machine; every call is logged.
 #include "platform/headless/state.h"
-#include "platform/headless/stretch.h"
+#include "platform/pixels/Stretch.h"
 
 namespace wapi {
 
@@ -17,6 +17,12 @@ Dc* AsDc(HDC dc) {
 }
 int64_t Id(const void* p) {
     return int64_t(reinterpret_cast<uintptr_t>(p));
+}
+
+// Logical to surface coordinates, wrapping like the 32-bit arithmetic of the real thing instead
+// of overflowing.
+int32_t Minus(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) - uint32_t(b));
 }
 
 std::u16string Text(const char16_t* s) {
@@ -90,12 +96,20 @@ BOOL StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, H
     if (d == nullptr || s == nullptr || rop != SRCCOPY) {
         return FALSE;
     }
-    const StretchArgs args{destX - d->Origin.X,   destY - d->Origin.Y,   destWidth,   destHeight,
-                           sourceX - s->Origin.X, sourceY - s->Origin.Y, sourceWidth, sourceHeight};
+    const vx::pixels::StretchGeometry g{
+        Minus(destX, d->Origin.X),   Minus(destY, d->Origin.Y),   destWidth,   destHeight,
+        Minus(sourceX, s->Origin.X), Minus(sourceY, s->Origin.Y), sourceWidth, sourceHeight};
+    // The engine reads the source while it writes the destination: a copy within one surface
+    // reads from a copy of it.
+    const Image aliased = s->Target == d->Target ? *s->Target : Image();
+    const Image& from = s->Target == d->Target ? aliased : *s->Target;
     if (d->StretchMode == HALFTONE) {
-        StretchAveraging(*s->Target, *d->Target, args);
+        // One engine per thread keeps its tables while the geometry stays; a worker thread's
+        // copies never share it.
+        thread_local vx::pixels::AveragingStretch engine;
+        engine.Run(from.View(), d->Target->View(), g);
     } else {
-        StretchNearest(*s->Target, *d->Target, args);
+        vx::pixels::StretchNearest(from.View(), d->Target->View(), g);
     }
     return TRUE;
 }
@@ -109,9 +123,12 @@ BOOL BitBlt(HDC dest, int destX, int destY, int width, int height, HDC source, i
     if (d == nullptr || s == nullptr || rop != SRCCOPY || width <= 0 || height <= 0) {
         return FALSE;
     }
-    StretchNearest(*s->Target, *d->Target,
-                   {destX - d->Origin.X, destY - d->Origin.Y, width, height, sourceX - s->Origin.X,
-                    sourceY - s->Origin.Y, width, height});
+    const Image aliased = s->Target == d->Target ? *s->Target : Image();
+    const Image& from = s->Target == d->Target ? aliased : *s->Target;
+    vx::pixels::StretchNearest(from.View(), d->Target->View(),
+                               {Minus(destX, d->Origin.X), Minus(destY, d->Origin.Y), width, height,
+                                Minus(sourceX, s->Origin.X), Minus(sourceY, s->Origin.Y), width,
+                                height});
     return TRUE;
 }
 

@@ -2,6 +2,16 @@
 // Off-screen bitmaps of the in-memory machine.
 #include "platform/headless/state.h"
 
+#include <algorithm>
+
+namespace vx::headless {
+
+Image::Image(int32_t width, int32_t height, uint32_t fill)
+    : Width(std::max(width, 0)), Height(std::max(height, 0)),
+      Pixels(size_t(Width) * size_t(Height), fill) {}
+
+} // namespace vx::headless
+
 namespace vx::backend {
 
 using namespace vx::headless;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/pixels/Stretch.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,10 @@ struct Image {
     Image(int32_t width, int32_t height, uint32_t fill = 0);
     [[nodiscard]] uint32_t At(int32_t x, int32_t y) const { return Pixels[size_t(y) * Width + x]; }
     uint32_t& At(int32_t x, int32_t y) { return Pixels[size_t(y) * Width + x]; }
+    [[nodiscard]] pixels::ConstImageView View() const {
+        return {Pixels.data(), Width, Height, Width};
+    }
+    pixels::ImageView View() { return {Pixels.data(), Width, Height, Width}; }
 };
 
 // Back to a fresh machine: no windows, clock and log at zero, one 1920 x 1080 monitor

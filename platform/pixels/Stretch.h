@@ -9,7 +9,7 @@
 namespace vx::pixels {
 
 // 32-bit pixels 0x00RRGGBB (the byte order of a 32-bit top-down DIB on little-endian machines).
-// Stride is in pixels and may exceed Width.
+// Stride is in pixels and may exceed Width; a negative stride runs bottom-up.
 struct ConstImageView {
     const uint32_t* Pixels = nullptr;
     int32_t Width = 0;
@@ -22,6 +22,7 @@ struct ImageView {
     int32_t Width = 0;
     int32_t Height = 0;
     ptrdiff_t Stride = 0;
+    operator ConstImageView() const { return {Pixels, Width, Height, Stride}; }
 };
 
 // Both rectangles are in pixel coordinates of their images. A negative extent runs the other
@@ -35,7 +36,7 @@ struct StretchGeometry {
 
 // The instruction sets the engine can use, slowest first.
 enum class Isa { Scalar, Sse2, Avx2 };
-Isa BestIsa();             // the widest that this CPU runs
+Isa BestIsa();              // the widest that this CPU runs
 bool IsaAvailable(Isa isa); // Scalar always
 
 // Each destination pixel becomes the coverage-weighted mean of the source pixels under it.
@@ -51,11 +52,15 @@ public:
     void Run(ConstImageView source, ImageView dest, const StretchGeometry& geometry);
     // Benchmarks and tests pin an instruction set; an unavailable one falls back to the best.
     void UseIsa(Isa isa);
+    // How many times the tables were built: they are rebuilt only when the geometry or an
+    // image size changes.
+    [[nodiscard]] uint64_t TableBuilds() const;
 
 private:
     struct Tables;
     std::unique_ptr<Tables> FTables;
     Isa FIsa;
+    uint64_t FBuilds = 0;
 };
 
 // Each destination pixel takes the source pixel under its centre (the non-averaging modes).

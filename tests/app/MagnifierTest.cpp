@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The magnifier window: what it copies, when, and how selection and the about dialog pause it.
-#include "platform/headless/stretch.h"
+#include "platform/headless/headless.h"
 #include "tests/support/MagnifierFixture.h"
 
 #include <gtest/gtest.h>
