@@ -49,6 +49,7 @@ public:
 
     void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
     void Loaded() override;
+    [[nodiscard]] bool WantsMouseLeave() const override { return true; }
 
 protected:
     void Paint(TCanvas& canvas) override;

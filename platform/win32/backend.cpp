@@ -128,11 +128,29 @@ LRESULT Mouse(::HWND hwnd, EventKind kind, MouseButton button, WPARAM wp, LPARAM
     return 0;
 }
 
+// The window whose leaving the system watches for us: Wine finds out by polling the pointer
+// every 400 ms until it leaves, so it watches only while a control there listens.
+::HWND Watched = nullptr;
+
+void WatchLeave(::HWND hwnd, bool want) {
+    if (want && Watched != hwnd) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+        Watched = TrackMouseEvent(&track) ? hwnd : nullptr;
+    } else if (!want && Watched == hwnd) {
+        TRACKMOUSEEVENT cancel{sizeof cancel, TME_LEAVE | TME_CANCEL, hwnd, 0};
+        TrackMouseEvent(&cancel);
+        Watched = nullptr;
+    }
+}
+
 LRESULT CALLBACK WindowProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_PAINT || msg == WM_ERASEBKGND || msg == WM_SIZE || msg == WM_NCDESTROY) {
         PictureLost(hwnd, msg == WM_NCDESTROY);
     }
     switch (msg) {
+    case WM_DISPLAYCHANGE:
+        DisplayChanged();
+        break;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         ::HDC dc = BeginPaint(hwnd, &ps);
@@ -159,12 +177,18 @@ LRESULT CALLBACK WindowProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK:
         return Mouse(hwnd, EventKind::DoubleClick, MouseButton::Left, wp, lp);
     case WM_MOUSEMOVE: {
-        // Ask to hear when the pointer leaves, for the controls' enter and leave events.
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
-        TrackMouseEvent(&track);
-        return Mouse(hwnd, EventKind::MouseMove, MouseButton::Left, wp, lp);
+        Event e{.Kind = EventKind::MouseMove,
+                .Window = H(hwnd),
+                .Pos = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)},
+                .Shift = MouseShift(wp)};
+        Send(e);
+        WatchLeave(hwnd, e.WantLeave);
+        return 0;
     }
     case WM_MOUSELEAVE: {
+        if (Watched == hwnd) {
+            Watched = nullptr; // the system watches no longer
+        }
         Event e{.Kind = EventKind::MouseLeave, .Window = H(hwnd)};
         Send(e);
         return 0;
