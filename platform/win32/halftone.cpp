@@ -8,6 +8,7 @@
 #include "platform/pixels/Stretch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <optional>
 
@@ -76,11 +77,17 @@ private:
     int32_t FHeight = 0;
 };
 
+// Bumped when the monitors change. Asking the system for the virtual screen costs Wine a few
+// server round trips per metric, which at ten copies a second is most of what a copy costs.
+std::atomic<uint64_t> Displays{1};
+
 struct State {
     Surface Source;
     Surface Dest;
     pixels::AveragingStretch Engine;
     pixels::RepeatedCopy Repeat;
+    RECT Screen{};
+    uint64_t ScreenOf = 0; // the value of Displays that Screen was read for
 };
 
 // Wine reads the screen with XGetImage into a buffer as large as the request; above glibc's
@@ -120,7 +127,7 @@ bool ZeroOrigin(::HDC dc) {
 
 // Where a source can be read: the virtual screen for a screen device context, the selected
 // bitmap for a memory one; nothing for anything else (a printer, a window, a metafile).
-std::optional<RECT> SourceBounds(::HDC dc) {
+std::optional<RECT> SourceBounds(State& state, ::HDC dc) {
     if (!MmText(dc) || !ZeroOrigin(dc)) {
         return std::nullopt;
     }
@@ -130,10 +137,14 @@ std::optional<RECT> SourceBounds(::HDC dc) {
         if (window != nullptr && window != ::GetDesktopWindow()) {
             return std::nullopt;
         }
-        const int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
-        const int y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-        return RECT{x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                    y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+        if (const uint64_t displays = Displays; state.ScreenOf != displays) {
+            const int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+            const int y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+            state.Screen = {x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                            y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+            state.ScreenOf = displays;
+        }
+        return state.Screen;
     }
     case OBJ_MEMDC: {
         BITMAP bitmap{};
@@ -179,13 +190,18 @@ void Capture(Surface& into, ::HDC source, int32_t left, int32_t top) {
 
 } // namespace
 
+void DisplayChanged() {
+    ++Displays;
+}
+
 std::optional<BOOL> StretchHalftone(::HDC dest, int destX, int destY, int destWidth, int destHeight,
                                     ::HDC source, int sourceX, int sourceY, int sourceWidth,
                                     int sourceHeight) {
     if (destWidth == 0 || destHeight == 0 || sourceWidth == 0 || sourceHeight == 0) {
         return TRUE; // nothing to copy, as GDI does
     }
-    const std::optional<RECT> bounds = SourceBounds(source);
+    thread_local State state;
+    const std::optional<RECT> bounds = SourceBounds(state, source);
     const std::optional<::HWND> window = DestinationWindow(dest);
     if (!bounds || !window) {
         return std::nullopt;
@@ -216,7 +232,6 @@ std::optional<BOOL> StretchHalftone(::HDC dest, int destX, int destY, int destWi
         return std::nullopt;
     }
 
-    thread_local State state;
     const auto captureWidth = int32_t(sx.End - sx.Begin);
     const auto captureHeight = int32_t(sy.End - sy.Begin);
     const auto width = int32_t(dx.End - dx.Begin);

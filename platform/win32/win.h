@@ -42,6 +42,9 @@ bool SendKey(::HWND hwnd, UINT msg, WPARAM& wp);
 // resize): a copy repeated into the window is only skipped while the count stays the same.
 uint64_t PictureEpoch(::HWND window);
 
+// The monitors changed: the virtual screen that StretchHalftone keeps must be read again.
+void DisplayChanged();
+
 // StretchBlt in HALFTONE mode with our own averaging stretch, for a screen or memory source
 // and a window or memory destination; nothing when it cannot do it (GDI does it then).
 std::optional<BOOL> StretchHalftone(::HDC dest, int destX, int destY, int destWidth, int destHeight,
