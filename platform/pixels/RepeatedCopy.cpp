@@ -6,31 +6,55 @@
 
 namespace vx::pixels {
 
-bool RepeatedCopy::Same(const CopyKey& key, ConstImageView source) {
+Redraw RepeatedCopy::Changed(const CopyKey& key, ConstImageView source) {
     const int32_t width = std::max(source.Width, 0);
     const int32_t height = std::max(source.Height, 0);
-    bool same = FValid && key == FKey && width == FWidth && height == FHeight;
+    const bool known = FValid && key == FKey && width == FWidth && height == FHeight;
     FValid = true;
     FKey = key;
     FWidth = width;
     FHeight = height;
     FPixels.resize(size_t(width) * size_t(height));
-    // Compare row by row; from the first row that differs on, only copy.
     const size_t rowBytes = size_t(width) * sizeof(uint32_t);
+    RowSpan changed{height, 0};
     for (int32_t y = 0; y < height && rowBytes != 0; ++y) {
         const uint32_t* in = source.Pixels + ptrdiff_t(y) * source.Stride;
         uint32_t* kept = FPixels.data() + size_t(y) * size_t(width);
-        if (same && std::memcmp(kept, in, rowBytes) == 0) {
+        if (known && std::memcmp(kept, in, rowBytes) == 0) {
             continue;
         }
-        same = false;
         std::memcpy(kept, in, rowBytes);
+        changed.First = std::min(changed.First, y);
+        changed.End = y + 1;
     }
-    return same;
+    if (!known) {
+        return {};
+    }
+    return {false, changed.Empty() ? RowSpan{} : changed};
 }
 
 void RepeatedCopy::Forget() {
     FValid = false;
+}
+
+RowSpan AffectedRows(const StretchGeometry& g, RowSpan changed, int32_t destHeight) {
+    const RowSpan all{0, destHeight};
+    if (changed.Empty()) {
+        return {};
+    }
+    if (g.SourceHeight <= 0 || g.DestHeight <= 0) {
+        return all; // mirrored or empty: not worth narrowing
+    }
+    // Destination row y covers source rows from SourceY + (y - DestY) * sh / dh up to
+    // SourceY + (y + 1 - DestY) * sh / dh; one more row on each side absorbs the rounding.
+    const int64_t sh = g.SourceHeight;
+    const int64_t dh = g.DestHeight;
+    const int64_t from = std::max<int64_t>(int64_t(changed.First) - g.SourceY, 0);
+    const int64_t to = std::max<int64_t>(int64_t(changed.End) - g.SourceY, 0);
+    const int64_t first = int64_t(g.DestY) + from * dh / sh - 1;
+    const int64_t end = int64_t(g.DestY) + (to * dh + sh - 1) / sh + 1;
+    return {int32_t(std::clamp<int64_t>(first, 0, destHeight)),
+            int32_t(std::clamp<int64_t>(end, 0, destHeight))};
 }
 
 } // namespace vx::pixels

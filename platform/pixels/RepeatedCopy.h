@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A magnifier copies the same part of the screen into the same window ten times a second, and
-// most of the time nothing there has changed. When the captured source is the same, pixel for
-// pixel, as the last copy's, the geometry is the same and the destination still shows what the
-// last copy left, that copy's result is already on screen: the stretch and the blit can go.
+// most of the time little or nothing there has changed. While the geometry is the same and the
+// destination still shows what the last copy left, only the source rows that changed since
+// need to be stretched and drawn again; when none did, the copy can go altogether.
 #pragma once
 
 #include "platform/pixels/Stretch.h"
@@ -26,12 +26,29 @@ struct CopyKey {
     friend bool operator==(const CopyKey&, const CopyKey&) = default;
 };
 
+// Rows [First, End) of a source.
+struct RowSpan {
+    int32_t First = 0;
+    int32_t End = 0;
+    [[nodiscard]] bool Empty() const { return End <= First; }
+    friend bool operator==(const RowSpan&, const RowSpan&) = default;
+};
+
+// What a copy must draw: the whole picture, or only what the source rows `Rows` give (none:
+// the destination shows the right picture already).
+struct Redraw {
+    bool Whole = true;
+    RowSpan Rows;
+    [[nodiscard]] bool Nothing() const { return !Whole && Rows.Empty(); }
+};
+
 class RepeatedCopy {
 public:
-    // True when key and source equal those of the previous call (whose copy the caller then
-    // made). Otherwise remembers both and returns false.
-    bool Same(const CopyKey& key, ConstImageView source);
-    // The next call returns false: when the copy could not be made, or may not be repeated.
+    // Compares key and source with the previous call's: the whole picture when the key differs
+    // or nothing was remembered, else the source rows that differ, from the first to the last
+    // of them. Remembers key and source for the next call.
+    Redraw Changed(const CopyKey& key, ConstImageView source);
+    // The next call asks for the whole picture: when the copy could not be made.
     void Forget();
 
 private:
@@ -41,5 +58,9 @@ private:
     int32_t FHeight = 0;
     std::vector<uint32_t> FPixels; // the previous source, rows packed
 };
+
+// The destination rows [0, destHeight) whose pixels the source rows `changed` contribute to,
+// for a stretch with `geometry`; all of them when that cannot be narrowed down (mirrored).
+RowSpan AffectedRows(const StretchGeometry& geometry, RowSpan changed, int32_t destHeight);
 
 } // namespace vx::pixels

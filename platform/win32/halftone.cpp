@@ -246,7 +246,9 @@ std::optional<BOOL> StretchHalftone(::HDC dest, int destX, int destY, int destWi
     const pixels::StretchGeometry g{
         int32_t(geometry[0]), int32_t(geometry[1]), destWidth,   destHeight,
         int32_t(geometry[2]), int32_t(geometry[3]), sourceWidth, sourceHeight};
-    // A memory bitmap may have been drawn on by anyone since: only a window tells us when.
+    // Only a window tells us when its picture was lost; a memory bitmap may have been drawn on
+    // by anyone since, so it always gets the whole picture.
+    pixels::RowSpan rows{0, height};
     if (*window != nullptr) {
         const pixels::CopyKey key{g,
                                   int32_t(sx.Begin),
@@ -257,16 +259,30 @@ std::optional<BOOL> StretchHalftone(::HDC dest, int destX, int destY, int destWi
                                   height,
                                   reinterpret_cast<uintptr_t>(*window),
                                   PictureEpoch(*window)};
-        if (state.Repeat.Same(key, state.Source.ConstView())) {
-            return TRUE;
+        const pixels::Redraw redraw = state.Repeat.Changed(key, state.Source.ConstView());
+        if (redraw.Nothing()) {
+            return TRUE; // the window shows this picture already
+        }
+        if (!redraw.Whole) {
+            rows = pixels::AffectedRows(g, redraw.Rows, height);
+            if (rows.Empty() || !Fits(int64_t(g.DestY) - rows.First)) {
+                rows = {0, height};
+            }
         }
     } else {
         state.Repeat.Forget();
     }
-    state.Engine.Run(state.Source.ConstView(), state.Dest.View(), g);
+    // The rows outside `rows` still hold, and the window still shows, the last copy's pixels.
+    const pixels::ImageView all = state.Dest.View();
+    pixels::StretchGeometry band = g;
+    band.DestY -= rows.First;
+    state.Engine.Run(state.Source.ConstView(),
+                     {all.Pixels + ptrdiff_t(rows.First) * all.Stride, all.Width,
+                      rows.End - rows.First, all.Stride},
+                     band);
     GdiFlush(); // the engine wrote the section's memory behind GDI's back
-    if (!::BitBlt(dest, int32_t(dx.Begin), int32_t(dy.Begin), width, height, state.Dest.Dc(), 0, 0,
-                  SRCCOPY)) {
+    if (!::BitBlt(dest, int32_t(dx.Begin), int32_t(dy.Begin) + rows.First, width,
+                  rows.End - rows.First, state.Dest.Dc(), 0, rows.First, SRCCOPY)) {
         state.Repeat.Forget();
         return FALSE;
     }
