@@ -7,7 +7,7 @@ One run, one X server (Xvfb 3840x2160 with openbox), one textured picture on scr
    process, wineserver, the prefix's other Wine processes and the X server, for a 200x100
    source stretched into a 400x200 client and a 960x540 source into a 1920x1080 client, each
    on a still picture and on a picture that changes before every copy (a 16x16 square inside
-   the source changes colour every 40 ms);
+   the source, or the whole source, changes colour every 40 ms);
 2. the same for xzoom (-mag 2, -delay 100) on the same source rectangles;
 3. idle: Orvalen before any range is chosen and with its about dialog open, beside a bare
    Win32 window with no timer (the harness's probe) under the same Wine;
@@ -269,14 +269,18 @@ def image_check(x, case, out_dir, tag):
 
 
 class Flicker:
-    """Keeps the picture under a source rectangle changing: a 16x16 square inside it takes a
-    new colour every 40 ms, more often than any copy, so no two copies see the same source.
-    The square is tiny, so the X server's part of the change costs next to nothing."""
+    """Keeps the picture under a source rectangle changing: a 16x16 square inside it (or, with
+    everywhere, a rectangle over all of it) takes a new colour every 40 ms, more often than any
+    copy, so no two copies see the same source. The small square costs the X server next to
+    nothing; filling the whole source costs it the same for every program measured."""
 
-    def __init__(self, display, case, period=0.04):
+    def __init__(self, display, case, everywhere=False, period=0.04):
         s = case.source
-        self.patch = vx.Patch(display, s.x + s.width // 2, s.y + s.height // 2, 16, 16,
-                              (0, 0, 0))
+        if everywhere:
+            self.patch = vx.Patch(display, s.x, s.y, s.width, s.height, (0, 0, 0))
+        else:
+            self.patch = vx.Patch(display, s.x + s.width // 2, s.y + s.height // 2, 16, 16,
+                                  (0, 0, 0))
         self.period = period
         self._stop = threading.Event()
         self._thread = threading.Thread(target=self._run, daemon=True)
@@ -428,7 +432,10 @@ def run_xzoom(x, case, args, out_dir):
         with Flicker(x.display, case):
             changing = measure(case, "xzoom", groups, args.warmup, args.interval, counter,
                                "changing")
-        return [row, changing]
+        with Flicker(x.display, case, everywhere=True):
+            everywhere = measure(case, "xzoom", groups, args.warmup, args.interval, counter,
+                                 "changing everywhere")
+        return [row, changing, everywhere]
     finally:
         if counter:
             counter.close()
@@ -500,6 +507,9 @@ def run_orvalen(x, prefix, exe, case, args, out_dir, memory=None, idle=False):
         with Flicker(x.display, case):
             rows.append(measure(case, "Orvalen.exe (Wine)", groups, args.warmup, args.interval,
                                 counter, "changing"))
+        with Flicker(x.display, case, everywhere=True):
+            rows.append(measure(case, "Orvalen.exe (Wine)", groups, args.warmup, args.interval,
+                                counter, "changing everywhere"))
         if memory:
             row.memory = trace_memory(app.proc.pid, counter, accepted, memory, out_dir, groups)
         app.close(win)
