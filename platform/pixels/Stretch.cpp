@@ -159,8 +159,9 @@ struct AveragingStretch::Tables {
     StretchGeometry Geometry{};
     int32_t SourceWidth = -1, SourceHeight = -1, DestWidth = -1, DestHeight = -1;
 
-    // Columns: every active destination column reads Taps middle pixels from its Start on
-    // (relative to SourceLo), the missing ones with weight 0.
+    // Columns: every active destination column reads Taps middle pixels from pair ColumnStart
+    // on, those it does not cover with weight 0. Each pair of weights is stored four times, as
+    // the kernels load it.
     int32_t FirstX = 0, CountX = 0, ActiveX0 = 0, ActiveX1 = 0;
     int32_t SourceX0 = 0, MiddleWidth = 0, Taps = 0;
     std::vector<int32_t> ColumnStart;
@@ -174,6 +175,8 @@ struct AveragingStretch::Tables {
     struct Row {
         uint32_t FirstPair = 0;
         int32_t Pairs = 0;
+        uint32_t FirstTap = 0;
+        int32_t Taps = 0;
         int32_t CopyOf = -1;         // the one source row it takes whole, or -1
         bool SameAsPrevious = false; // same taps as the row above: copy that row
     };
@@ -182,6 +185,10 @@ struct AveragingStretch::Tables {
     std::vector<int32_t> PairRows; // two source rows per pair
     std::vector<uint32_t> PairWeights;
     int32_t MaxPairs = 0;
+    // The same taps one by one, for rows of at most ShortRowTaps: the source row and twice the
+    // weight, in both halves.
+    std::vector<int32_t> TapRows;
+    std::vector<uint32_t> TapWeights;
 
     // Work space kept with the tables.
     std::vector<int16_t> Middle;
@@ -224,19 +231,30 @@ void AveragingStretch::Tables::Build(const StretchGeometry& g, int32_t sw, int32
     const size_t columns = size_t(ActiveX1 - ActiveX0);
     SourceX0 = xs.SourceLo;
     MiddleWidth = xs.SourceHi - xs.SourceLo;
-    Taps = std::max(2, (xs.MaxTaps + 1) / 2 * 2);
+    // The middle row holds neighbouring pixels in pairs: a column's taps start at the pair that
+    // holds its first source pixel, the one before it in that pair weighing 0.
+    Taps = 2;
+    for (size_t k = 0; k < columns; ++k) {
+        if (xs.Taps[k] > 0) {
+            Taps = std::max(Taps, ((xs.Start[k] - SourceX0) % 2 + xs.Taps[k] + 1) / 2 * 2);
+        }
+    }
     ColumnStart.resize(columns);
-    ColumnWeights.assign(columns * size_t(Taps / 2), 0);
+    ColumnWeights.assign(columns * size_t(Taps) * 2, 0);
     ColumnsCopy = true;
     ColumnSource.resize(columns);
     for (size_t k = 0; k < columns; ++k) {
-        ColumnStart[k] = xs.Taps[k] > 0 ? xs.Start[k] - SourceX0 : 0;
-        ColumnSource[k] = xs.Taps[k] > 0 ? xs.Start[k] : SourceX0;
+        const int32_t first = xs.Taps[k] > 0 ? xs.Start[k] - SourceX0 : 0;
+        ColumnStart[k] = first / 2;
+        ColumnSource[k] = SourceX0 + first;
         ColumnsCopy = ColumnsCopy && IsCopy(xs, k);
-        uint32_t* w = &ColumnWeights[k * size_t(Taps / 2)];
+        uint32_t* w = &ColumnWeights[k * size_t(Taps) * 2];
         for (int32_t j = 0; j < xs.Taps[k]; ++j) {
+            const int32_t at = first % 2 + j;
             const uint32_t weight = uint32_t(uint16_t(xs.Weights[xs.Offset[k] + size_t(j)]));
-            w[j / 2] |= j % 2 == 0 ? weight : weight << 16;
+            for (int copy = 0; copy < 4; ++copy) {
+                w[4 * (at / 2) + copy] |= at % 2 == 0 ? weight : weight << 16;
+            }
         }
     }
 
@@ -248,6 +266,15 @@ void AveragingStretch::Tables::Build(const StretchGeometry& g, int32_t sw, int32
         r.Pairs = (ys.Taps[k] + 1) / 2;
         MaxPairs = std::max(MaxPairs, r.Pairs);
         r.CopyOf = IsCopy(ys, k) ? ys.Start[k] : -1;
+        r.FirstTap = uint32_t(TapRows.size());
+        r.Taps = ys.Taps[k];
+        if (r.Taps <= ShortRowTaps) {
+            for (int32_t j = 0; j < r.Taps; ++j) {
+                const uint32_t twice = uint32_t(2 * ys.Weights[ys.Offset[k] + size_t(j)]);
+                TapRows.push_back(ys.Start[k] + j);
+                TapWeights.push_back(twice | twice << 16);
+            }
+        }
         for (int32_t j = 0; j < ys.Taps[k]; j += 2) {
             const int32_t row = ys.Start[k] + j;
             const int32_t w0 = ys.Weights[ys.Offset[k] + size_t(j)];
@@ -268,10 +295,10 @@ void AveragingStretch::Tables::Build(const StretchGeometry& g, int32_t sw, int32
                                           PairRows.begin() + 2 * r.FirstPair);
         }
     }
-    // The horizontal kernels read up to Taps middle pixels from a start inside the row: the
-    // zeros past its end stay zero.
-    Middle.assign((size_t(MiddleWidth) + size_t(Taps)) * 4, 0);
-    RowPointers.resize(size_t(MaxPairs) * 2);
+    // The horizontal kernels read Taps middle pixels from a pair inside the row: the zeros past
+    // its end (and the odd pixel out, if any) are never written and stay zero.
+    Middle.assign((size_t(MiddleWidth) + 1 + size_t(Taps)) * 4, 0);
+    RowPointers.resize(std::max<size_t>(size_t(MaxPairs) * 2, ShortRowTaps));
 }
 
 AveragingStretch::AveragingStretch() : FTables(std::make_unique<Tables>()), FIsa(BestIsa()) {}
@@ -330,15 +357,22 @@ void AveragingStretch::Run(ConstImageView source, ImageView dest, const StretchG
             }
             continue;
         }
-        for (int32_t p = 0; p < row.Pairs; ++p) {
-            for (int half = 0; half < 2; ++half) {
-                const int32_t r = t.PairRows[2 * (row.FirstPair + size_t(p)) + size_t(half)];
-                t.RowPointers[2 * size_t(p) + size_t(half)] =
-                    source.Pixels + ptrdiff_t(r) * source.Stride + t.SourceX0;
+        auto rowAt = [&](int32_t r) {
+            return source.Pixels + ptrdiff_t(r) * source.Stride + t.SourceX0;
+        };
+        if (row.Taps <= ShortRowTaps) {
+            for (int32_t k = 0; k < row.Taps; ++k) {
+                t.RowPointers[size_t(k)] = rowAt(t.TapRows[row.FirstTap + size_t(k)]);
             }
+            kernels->VerticalShort(t.RowPointers.data(), &t.TapWeights[row.FirstTap], row.Taps,
+                                   t.MiddleWidth, t.Middle.data());
+        } else {
+            for (size_t k = 0; k < 2 * size_t(row.Pairs); ++k) {
+                t.RowPointers[k] = rowAt(t.PairRows[2 * size_t(row.FirstPair) + k]);
+            }
+            kernels->Vertical(t.RowPointers.data(), &t.PairWeights[row.FirstPair], row.Pairs,
+                              t.MiddleWidth, t.Middle.data());
         }
-        kernels->Vertical(t.RowPointers.data(), &t.PairWeights[row.FirstPair], row.Pairs,
-                          t.MiddleWidth, t.Middle.data());
         kernels->Horizontal(t.Middle.data(), t.ColumnStart.data(), t.ColumnWeights.data(), t.Taps,
                             int(x1 - x0), out + x0);
     }

@@ -39,9 +39,14 @@ enum class Isa { Scalar, Sse2, Avx2 };
 Isa BestIsa();              // the widest that this CPU runs
 bool IsaAvailable(Isa isa); // Scalar always
 
-// Each destination pixel becomes the coverage-weighted mean of the source pixels under it.
-// The per-axis tables are kept between calls while the geometry and both image sizes stay the
-// same, so a steady magnifier only pays for the arithmetic.
+// Each destination pixel becomes the coverage-weighted mean of the source pixels under it, in
+// fixed point: within 1 of the exact mean per channel (guaranteed up to about 25:1 shrinking on
+// both axes at once, beyond that on all but contrived pictures); whole-factor enlarging copies
+// pixels exactly. The unused top byte of the destination is 0. Every instruction set gives the
+// same pixels. The per-axis tables are kept between calls while the geometry and both image
+// sizes stay the same, so a steady magnifier only pays for the arithmetic. Their size follows
+// the visible destination and the source pixels under it, whatever the extents. The source and
+// the destination must not overlap.
 class AveragingStretch {
 public:
     AveragingStretch();

@@ -18,22 +18,42 @@ void VerticalScalar(const uint32_t* const* rows, const uint32_t* weightPairs, in
             }
         }
         for (int c = 0; c < 4; ++c) {
-            out[4 * x + c] = int16_t((acc[c] + (1 << (MiddleShift - 1))) >> MiddleShift);
+            out[MiddleIndex(x, c)] = int16_t((acc[c] + (1 << (MiddleShift - 1))) >> MiddleShift);
         }
     }
 }
 
-void HorizontalScalar(const int16_t* in, const int32_t* start, const uint32_t* weightPairs,
-                      int taps, int count, uint32_t* out) {
+void VerticalShortScalar(const uint32_t* const* rows, const uint32_t* weights, int taps, int from,
+                         int to, int16_t* out) {
+    for (int x = from; x < to; ++x) {
+        int32_t acc[4] = {ShortRowBias(taps), ShortRowBias(taps), ShortRowBias(taps),
+                          ShortRowBias(taps)};
+        for (int k = 0; k < taps; ++k) {
+            const uint32_t twice = weights[k] & 0xFFFF;
+            const uint32_t p = rows[k][x];
+            for (int c = 0; c < 4; ++c) {
+                // What pmulhuw gives for (value << 8) * twice.
+                acc[c] += int32_t(((p >> (8 * c) & 0xFF) << 8) * twice >> 16);
+            }
+        }
+        for (int c = 0; c < 4; ++c) {
+            out[MiddleIndex(x, c)] = int16_t(acc[c]);
+        }
+    }
+}
+
+void HorizontalScalar(const int16_t* in, const int32_t* start, const uint32_t* weights, int taps,
+                      int count, uint32_t* out) {
     for (int d = 0; d < count; ++d) {
-        const int16_t* p = in + 4 * start[d];
-        const uint32_t* w = weightPairs + std::size_t(d) * std::size_t(taps / 2);
+        const int16_t* p = in + 8 * start[d];
+        const uint32_t* w = weights + std::size_t(d) * std::size_t(taps) * 2;
         uint32_t pixel = 0;
         for (int c = 0; c < 3; ++c) {
             int32_t acc = 1 << (FinalShift - 1);
             for (int k = 0; k < taps; ++k) {
-                const int32_t weight = int16_t(k % 2 == 0 ? w[k / 2] & 0xFFFF : w[k / 2] >> 16);
-                acc += weight * int32_t(p[4 * k + c]);
+                const uint32_t pair = w[4 * (k / 2)];
+                const int32_t weight = int16_t(k % 2 == 0 ? pair & 0xFFFF : pair >> 16);
+                acc += weight * int32_t(p[MiddleIndex(k, c)]);
             }
             int32_t v = acc >> FinalShift;
             v = v < 0 ? 0 : v > 255 ? 255 : v;
@@ -50,10 +70,15 @@ void Vertical(const uint32_t* const* rows, const uint32_t* weightPairs, int pair
     VerticalScalar(rows, weightPairs, pairs, 0, width, out);
 }
 
+void VerticalShort(const uint32_t* const* rows, const uint32_t* weights, int taps, int width,
+                   int16_t* out) {
+    VerticalShortScalar(rows, weights, taps, 0, width, out);
+}
+
 } // namespace
 
 const Kernels& ScalarKernels() {
-    static const Kernels kernels{Vertical, HorizontalScalar};
+    static const Kernels kernels{Vertical, VerticalShort, HorizontalScalar};
     return kernels;
 }
 

@@ -2,6 +2,7 @@
 // The averaging stretch must average exactly what lies under each destination pixel, with every
 // instruction set giving the same pixels.
 #include "platform/pixels/Stretch.h"
+#include "platform/api.h"
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,20 @@ TEST_P(StretchEveryIsa, HalvingStripesGivesEvenGrey) {
     }
 }
 
+TEST_P(StretchEveryIsa, ShrinkingFarStaysWithinOne) {
+    // More than 16 taps per row take the 32-bit vertical pass, and many taps per column.
+    const Image src = Noise(701, 303, 5);
+    for (const StretchGeometry& g :
+         {StretchGeometry{0, 0, 5, 3, 0, 0, 701, 303}, StretchGeometry{1, 1, 9, 40, 3, 2, 690, 300},
+          StretchGeometry{0, 0, 60, 2, 0, 0, 701, 303}}) {
+        const Image before(12, 41, 0x123456);
+        Image got = before;
+        Average(src, got, g, GetParam());
+        EXPECT_LE(WorstChannelError(got, Reference(src, before, g)), 1)
+            << g.DestWidth << "x" << g.DestHeight;
+    }
+}
+
 TEST_P(StretchEveryIsa, EnlargingByWholeFactorsReplicates) {
     const Image src = Noise(13, 7, 3);
     for (const auto& [fx, fy] : {std::pair{2, 2}, std::pair{3, 1}, std::pair{1, 4}, {5, 3}}) {
@@ -257,6 +272,21 @@ TEST_P(StretchEveryIsa, ReadsRowsThroughTheStride) {
     }
 }
 
+TEST_P(StretchEveryIsa, ReadsBottomUpRowsThroughANegativeStride) {
+    const Image topDown = Noise(11, 6, 8);
+    std::vector<uint32_t> bottomUp(topDown.Pixels.size());
+    for (int y = 0; y < 6; ++y) {
+        std::copy_n(&topDown.Pixels[size_t(y) * 11], 11, &bottomUp[size_t(5 - y) * 11]);
+    }
+    const StretchGeometry g{0, 0, 7, 4, 0, 0, 11, 6};
+    Image want(7, 4), got(7, 4, 0x99);
+    Average(topDown, want, g);
+    AveragingStretch engine;
+    engine.UseIsa(GetParam());
+    engine.Run({&bottomUp[5 * 11], 11, 6, -11}, got.View(), g);
+    EXPECT_EQ(got.Pixels, want.Pixels);
+}
+
 INSTANTIATE_TEST_SUITE_P(Isas, StretchEveryIsa, ::testing::ValuesIn(AllIsas),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
@@ -281,6 +311,25 @@ TEST(StretchTables, AreKeptWhileGeometryAndSizesStay) {
     engine.Run(changed.View(), got.View(), {0, 0, 40, 20, 1, 0, 19, 10});
     EXPECT_EQ(engine.TableBuilds(), 4u);
     EXPECT_EQ(got.Pixels, want.Pixels);
+}
+
+// The backend's copies within one surface read the source as it was before the copy began.
+TEST(HeadlessCopies, WithinOneSurfaceReadTheSourceAsItWas) {
+    namespace hl = vx::headless;
+    hl::Reset();
+    Image row(8, 1);
+    for (int x = 0; x < 8; ++x) {
+        row.At(x, 0) = uint32_t(x + 1);
+    }
+    hl::SetDesktop({0, 0}, row);
+    const wapi::HDC dc = wapi::GetDC(wapi::GetDesktopWindow());
+    wapi::BitBlt(dc, 1, 0, 7, 1, dc, 0, 0, wapi::SRCCOPY);
+    EXPECT_EQ(hl::Desktop().Pixels, (std::vector<uint32_t>{1, 1, 2, 3, 4, 5, 6, 7}));
+    wapi::SetStretchBltMode(dc, wapi::HALFTONE);
+    wapi::StretchBlt(dc, 2, 0, 6, 1, dc, 0, 0, 6, 1, wapi::SRCCOPY);
+    EXPECT_EQ(hl::Desktop().Pixels, (std::vector<uint32_t>{1, 1, 1, 1, 2, 3, 4, 5}));
+    wapi::ReleaseDC(wapi::GetDesktopWindow(), dc);
+    hl::Reset();
 }
 
 TEST(StretchNearest, TakesThePixelUnderEachCentre) {
