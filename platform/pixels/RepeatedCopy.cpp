@@ -6,29 +6,26 @@
 
 namespace vx::pixels {
 
-Redraw RepeatedCopy::Changed(const CopyKey& key, ConstImageView source) {
+Redraw RepeatedCopy::Changed(const CopyKey& key, ConstImageView source, ConstImageView previous) {
     const int32_t width = std::max(source.Width, 0);
     const int32_t height = std::max(source.Height, 0);
-    const bool known = FValid && key == FKey && width == FWidth && height == FHeight;
+    const bool known = FValid && key == FKey && width == FWidth && height == FHeight &&
+                       previous.Width == source.Width && previous.Height == source.Height;
     FValid = true;
     FKey = key;
     FWidth = width;
     FHeight = height;
-    FPixels.resize(size_t(width) * size_t(height));
+    if (!known) {
+        return {};
+    }
     const size_t rowBytes = size_t(width) * sizeof(uint32_t);
     RowSpan changed{height, 0};
     for (int32_t y = 0; y < height && rowBytes != 0; ++y) {
-        const uint32_t* in = source.Pixels + ptrdiff_t(y) * source.Stride;
-        uint32_t* kept = FPixels.data() + size_t(y) * size_t(width);
-        if (known && std::memcmp(kept, in, rowBytes) == 0) {
-            continue;
+        if (std::memcmp(previous.Pixels + ptrdiff_t(y) * previous.Stride,
+                        source.Pixels + ptrdiff_t(y) * source.Stride, rowBytes) != 0) {
+            changed.First = std::min(changed.First, y);
+            changed.End = y + 1;
         }
-        std::memcpy(kept, in, rowBytes);
-        changed.First = std::min(changed.First, y);
-        changed.End = y + 1;
-    }
-    if (!known) {
-        return {};
     }
     return {false, changed.Empty() ? RowSpan{} : changed};
 }

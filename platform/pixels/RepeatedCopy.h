@@ -8,7 +8,6 @@
 #include "platform/pixels/Stretch.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace vx::pixels {
 
@@ -44,10 +43,12 @@ struct Redraw {
 
 class RepeatedCopy {
 public:
-    // Compares key and source with the previous call's: the whole picture when the key differs
-    // or nothing was remembered, else the source rows that differ, from the first to the last
-    // of them. Remembers key and source for the next call.
-    Redraw Changed(const CopyKey& key, ConstImageView source);
+    // Compares key and source with the previous call's: the whole picture when the key or the
+    // source's size differs or nothing was remembered, else the rows in which `source` differs
+    // from `previous`, from the first to the last of them. `previous` must be the source of
+    // the previous call, kept by the caller (capturing into two buffers in turn spares a copy).
+    // Remembers the key for the next call.
+    Redraw Changed(const CopyKey& key, ConstImageView source, ConstImageView previous);
     // The next call asks for the whole picture: when the copy could not be made.
     void Forget();
 
@@ -56,7 +57,6 @@ private:
     CopyKey FKey;
     int32_t FWidth = 0;
     int32_t FHeight = 0;
-    std::vector<uint32_t> FPixels; // the previous source, rows packed
 };
 
 // The destination rows [0, destHeight) whose pixels the source rows `changed` contribute to,

@@ -82,7 +82,8 @@ private:
 std::atomic<uint64_t> Displays{1};
 
 struct State {
-    Surface Source;
+    Surface Captures[2]; // in turn: this copy's source and the last one's
+    int Current = 0;
     Surface Dest;
     pixels::AveragingStretch Engine;
     pixels::RepeatedCopy Repeat;
@@ -236,11 +237,13 @@ std::optional<BOOL> StretchHalftone(::HDC dest, int destX, int destY, int destWi
     const auto captureHeight = int32_t(sy.End - sy.Begin);
     const auto width = int32_t(dx.End - dx.Begin);
     const auto height = int32_t(dy.End - dy.Begin);
-    if (!state.Source.Ensure(captureWidth, captureHeight) || !state.Dest.Ensure(width, height)) {
+    state.Current ^= 1;
+    Surface& captured = state.Captures[state.Current];
+    if (!captured.Ensure(captureWidth, captureHeight) || !state.Dest.Ensure(width, height)) {
         state.Repeat.Forget();
         return std::nullopt;
     }
-    Capture(state.Source, source, int32_t(sx.Begin), int32_t(sy.Begin));
+    Capture(captured, source, int32_t(sx.Begin), int32_t(sy.Begin));
     GdiFlush(); // the section's memory is read directly from here on
 
     const pixels::StretchGeometry g{
@@ -259,7 +262,8 @@ std::optional<BOOL> StretchHalftone(::HDC dest, int destX, int destY, int destWi
                                   height,
                                   reinterpret_cast<uintptr_t>(*window),
                                   PictureEpoch(*window)};
-        const pixels::Redraw redraw = state.Repeat.Changed(key, state.Source.ConstView());
+        const pixels::Redraw redraw = state.Repeat.Changed(
+            key, captured.ConstView(), state.Captures[state.Current ^ 1].ConstView());
         if (redraw.Nothing()) {
             return TRUE; // the window shows this picture already
         }
@@ -276,7 +280,7 @@ std::optional<BOOL> StretchHalftone(::HDC dest, int destX, int destY, int destWi
     const pixels::ImageView all = state.Dest.View();
     pixels::StretchGeometry band = g;
     band.DestY -= rows.First;
-    state.Engine.Run(state.Source.ConstView(),
+    state.Engine.Run(captured.ConstView(),
                      {all.Pixels + ptrdiff_t(rows.First) * all.Stride, all.Width,
                       rows.End - rows.First, all.Stride},
                      band);

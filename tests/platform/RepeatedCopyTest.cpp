@@ -59,12 +59,33 @@ Drawn Rows(int32_t first, int32_t end) {
     return {false, {first, end}};
 }
 
+// The caller's side: keeps the last source, as the magnifier's second capture buffer does.
+class Caller {
+public:
+    Drawn Copy(const CopyKey& key, ConstImageView source) {
+        const Redraw redraw = FRepeat.Changed(key, source, FKept);
+        FPixels.clear();
+        for (int32_t y = 0; y < source.Height && source.Width > 0; ++y) {
+            const uint32_t* row = source.Pixels + ptrdiff_t(y) * source.Stride;
+            FPixels.insert(FPixels.end(), row, row + source.Width);
+        }
+        FKept = {FPixels.data(), source.Width, source.Height, source.Width};
+        return redraw;
+    }
+    void Forget() { FRepeat.Forget(); }
+
+private:
+    RepeatedCopy FRepeat;
+    std::vector<uint32_t> FPixels;
+    ConstImageView FKept{};
+};
+
 TEST(RepeatedCopy, FirstCopyTakesEveryRowAndAnUnchangedRepeatNone) {
-    RepeatedCopy repeat;
+    Caller repeat;
     const Picture source(200, 100, 208);
-    EXPECT_EQ(Drawn(repeat.Changed(Key(), source.View())), All);
-    EXPECT_EQ(Drawn(repeat.Changed(Key(), source.View())), None);
-    EXPECT_EQ(Drawn(repeat.Changed(Key(), source.View())), None);
+    EXPECT_EQ(repeat.Copy(Key(), source.View()), All);
+    EXPECT_EQ(repeat.Copy(Key(), source.View()), None);
+    EXPECT_EQ(repeat.Copy(Key(), source.View()), None);
 }
 
 // Each change must bring a fresh copy of what it touched, and the repeat after it none.
@@ -96,52 +117,52 @@ TEST(RepeatedCopy, EveryChangeMakesTheNextCopy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        RepeatedCopy repeat;
+        Caller repeat;
         CopyKey key = Key();
         Picture source(200, 100, 208);
-        ASSERT_EQ(Drawn(repeat.Changed(key, source.View())), All);
-        ASSERT_EQ(Drawn(repeat.Changed(key, source.View())), None);
+        ASSERT_EQ(repeat.Copy(key, source.View()), All);
+        ASSERT_EQ(repeat.Copy(key, source.View()), None);
         c.Change(key, source);
-        EXPECT_EQ(Drawn(repeat.Changed(key, source.View())), c.Expected);
-        EXPECT_EQ(Drawn(repeat.Changed(key, source.View())), None);
+        EXPECT_EQ(repeat.Copy(key, source.View()), c.Expected);
+        EXPECT_EQ(repeat.Copy(key, source.View()), None);
     }
 }
 
 TEST(RepeatedCopy, PaddingBeyondTheRowsIsNotPartOfThePicture) {
-    RepeatedCopy repeat;
+    Caller repeat;
     Picture source(200, 100, 208);
-    ASSERT_EQ(Drawn(repeat.Changed(Key(), source.View())), All);
+    ASSERT_EQ(repeat.Copy(Key(), source.View()), All);
     source.Pixels[size_t(3 * source.Stride + 204)] ^= 0xFF;
-    EXPECT_EQ(Drawn(repeat.Changed(Key(), source.View())), None);
+    EXPECT_EQ(repeat.Copy(Key(), source.View()), None);
 }
 
 TEST(RepeatedCopy, ASourceOfAnotherSizeIsAChange) {
-    RepeatedCopy repeat;
+    Caller repeat;
     const Picture wide(200, 100, 200);
     const Picture tall(100, 200, 100); // the same bytes, other rows
-    ASSERT_EQ(Drawn(repeat.Changed(Key(), wide.View())), All);
-    EXPECT_EQ(Drawn(repeat.Changed(Key(), tall.View())), All);
+    ASSERT_EQ(repeat.Copy(Key(), wide.View()), All);
+    EXPECT_EQ(repeat.Copy(Key(), tall.View()), All);
 }
 
 TEST(RepeatedCopy, ForgetMakesTheNextCopyWhole) {
-    RepeatedCopy repeat;
+    Caller repeat;
     const Picture source(200, 100, 200);
-    ASSERT_EQ(Drawn(repeat.Changed(Key(), source.View())), All);
+    ASSERT_EQ(repeat.Copy(Key(), source.View()), All);
     repeat.Forget();
-    EXPECT_EQ(Drawn(repeat.Changed(Key(), source.View())), All);
-    EXPECT_EQ(Drawn(repeat.Changed(Key(), source.View())), None);
+    EXPECT_EQ(repeat.Copy(Key(), source.View()), All);
+    EXPECT_EQ(repeat.Copy(Key(), source.View()), None);
 }
 
 // A source wholly off the screen captures nothing; the window must still once show the black
 // it reads as.
 TEST(RepeatedCopy, AnEmptySourceIsDrawnOnceAndReadsNothing) {
-    RepeatedCopy repeat;
+    Caller repeat;
     const ConstImageView empty{nullptr, 0, 0, 0};
-    EXPECT_EQ(Drawn(repeat.Changed(Key(), empty)), All);
-    EXPECT_EQ(Drawn(repeat.Changed(Key(), empty)), None);
+    EXPECT_EQ(repeat.Copy(Key(), empty), All);
+    EXPECT_EQ(repeat.Copy(Key(), empty), None);
     const ConstImageView noColumns{nullptr, 0, 5, 0};
-    EXPECT_EQ(Drawn(repeat.Changed(Key(), noColumns)), All);
-    EXPECT_EQ(Drawn(repeat.Changed(Key(), noColumns)), None);
+    EXPECT_EQ(repeat.Copy(Key(), noColumns), All);
+    EXPECT_EQ(repeat.Copy(Key(), noColumns), None);
 }
 
 // Restretching only the affected rows over the last picture must give exactly the picture a
