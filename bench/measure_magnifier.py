@@ -482,7 +482,7 @@ def run_orvalen(x, prefix, exe, case, args, out_dir, memory=None, idle=False):
     """Measures one case on a still picture, then on a changing one. With idle, first
     measures the program before any range is chosen (its timer is off then) and with its about
     dialog open. With memory=(m1, m2), keeps magnifying and reads VmRSS m1 and m2 seconds after
-    the range was accepted. Returns the rows measured."""
+    its CPU rows. Returns the rows measured."""
     app, win = start_orvalen(x, prefix, exe, case)
     counter = DamageCounter(x.display, win)
     rows = []
@@ -498,7 +498,6 @@ def run_orvalen(x, prefix, exe, case, args, out_dir, memory=None, idle=False):
             app.close(about)
             vx.wait_until(lambda: x.viewable(win), 20, what="the magnifier shown again")
         select_range(x, app, win, case)
-        accepted = time.monotonic()
         groups = orvalen_groups(x, prefix, app)
         row = measure(case, "Orvalen.exe (Wine)", groups, args.warmup, args.interval, counter,
                       "still")
@@ -511,7 +510,9 @@ def run_orvalen(x, prefix, exe, case, args, out_dir, memory=None, idle=False):
             rows.append(measure(case, "Orvalen.exe (Wine)", groups, args.warmup, args.interval,
                                 counter, "changing everywhere"))
         if memory:
-            row.memory = trace_memory(app.proc.pid, counter, accepted, memory, out_dir, groups)
+            # The CPU rows took their time: the marks count from here, on a still picture.
+            row.memory = trace_memory(app.proc.pid, counter, time.monotonic(), memory, out_dir,
+                                      groups)
         app.close(win)
         app.wait_exit(10)
         return rows
@@ -521,7 +522,7 @@ def run_orvalen(x, prefix, exe, case, args, out_dir, memory=None, idle=False):
 
 
 def trace_memory(pid, counter, accepted, marks, out_dir, groups, every=10):
-    """VmRSS every `every` seconds and at both marks (seconds since the range was accepted),
+    """VmRSS every `every` seconds and at both marks (seconds since `accepted`),
     written to a CSV as it goes; the trend is a least-squares slope from the first mark on.
     CPU between the marks is measured as well: the same figure over a much longer interval."""
     m1, m2 = marks
@@ -628,7 +629,8 @@ def memory_table(row):
     (m1, m2), values = m["marks"], m["values"]
     (r1, c1), (r2, c2) = values[m1], values[m2]
     return [f"Resident memory (VmRSS) of Orvalen.exe while magnifying case {row.case.label()}; "
-            "times count from the accepted range selection:", "",
+            "times count from the end of its CPU rows (still picture; copies skipped while it "
+            "stays still are not counted):", "",
             f"| after {m1:g} s | after {m2:g} s | difference | min–max from {m1:g} s on "
             f"| trend from {m1:g} s on |",
             "|---:|---:|---:|---:|---:|",
