@@ -5,9 +5,13 @@ One run, one X server (Xvfb 3840x2160 with openbox), one textured picture on scr
 
 1. CPU of Orvalen.exe under wine64 at its 100 ms copy cadence, split into the program's own
    process, wineserver, the prefix's other Wine processes and the X server, for a 200x100
-   source stretched into a 400x200 client and a 960x540 source into a 1920x1080 client;
+   source stretched into a 400x200 client and a 960x540 source into a 1920x1080 client, each
+   on a still picture and on a picture that changes before every copy (a 16x16 square inside
+   the source, or the whole source, changes colour every 40 ms);
 2. the same for xzoom (-mag 2, -delay 100) on the same source rectangles;
-3. Orvalen's resident memory after one and after ten minutes of magnifying.
+3. idle: Orvalen before any range is chosen and with its about dialog open, beside a bare
+   Win32 window with no timer (the harness's probe) under the same Wine;
+4. Orvalen's resident memory after one and after ten minutes of magnifying.
 
 CPU is read from /proc/<pid>/stat (utime + stime) at the start and the end of a fixed interval
 and given as % of one core. Copies are counted with the X DAMAGE extension on the magnifying
@@ -45,6 +49,9 @@ sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
 import vxharness as vx  # noqa: E402
 from vx_process import spawn, stop_group  # noqa: E402
 from vx_xserver import XConnection  # noqa: E402
+
+sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
+from test_harness import probe_exe  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 SCREEN = (3840, 2160)
@@ -261,6 +268,42 @@ def image_check(x, case, out_dir, tag):
     return f"mean colour off by {diff:.1f}" + ("" if diff < 8 else " (WRONG PICTURE?)")
 
 
+class Flicker:
+    """Keeps the picture under a source rectangle changing: a 16x16 square inside it (or, with
+    everywhere, a rectangle over all of it) takes a new colour every 40 ms, more often than any
+    copy, so no two copies see the same source. The small square costs the X server next to
+    nothing; filling the whole source costs it the same for every program measured."""
+
+    def __init__(self, display, case, everywhere=False, period=0.04):
+        s = case.source
+        if everywhere:
+            self.patch = vx.Patch(display, s.x, s.y, s.width, s.height, (0, 0, 0))
+        else:
+            self.patch = vx.Patch(display, s.x + s.width // 2, s.y + s.height // 2, 16, 16,
+                                  (0, 0, 0))
+        self.period = period
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
+
+    def _run(self):
+        n = 0
+        while not self._stop.wait(self.period):
+            n += 1
+            self.patch.recolour(((n * 37) & 255, (n * 91) & 255, (n * 13) & 255), sync=False)
+
+    def close(self):
+        self._stop.set()
+        self._thread.join(2)
+        self.patch.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
 # ---------------------------------------------------------------------------------------------
 # Driving the programs
 
@@ -320,8 +363,8 @@ def wait_copies(counter, n=3, timeout=30):
 
 
 class Row:
-    def __init__(self, case, program):
-        self.case, self.program = case, program
+    def __init__(self, case, program, picture=""):
+        self.case, self.program, self.picture = case, program, picture
         self.copies_per_s = self.interval_ms = None
         self.cpu = {}  # column -> % of one core
         self.cpu_ms_per_copy = self.program_ms_per_copy = None
@@ -329,10 +372,10 @@ class Row:
         self.memory = None
 
 
-def measure(case, program, groups, warmup, interval, counter=None):
+def measure(case, program, groups, warmup, interval, counter=None, picture=""):
     """CPU of the groups over `interval` seconds after `warmup`; with a counter, also the
     copies made in that interval (waiting first until copies come at all)."""
-    row = Row(case, program)
+    row = Row(case, program, picture)
     if counter:
         wait_copies(counter)
     time.sleep(warmup)
@@ -369,7 +412,8 @@ def run_baseline(x, warmup, interval):
 
 def run_xzoom(x, case, args, out_dir):
     """xzoom on the same source, magnified by 2, one frame every 100 ms (its -delay, in ms,
-    is the pause after each frame, like Orvalen's re-armed timer)."""
+    is the pause after each frame, like Orvalen's re-armed timer); a still picture, then a
+    changing one. Returns both rows."""
     s = case.source
     log = open(os.path.join(out_dir, f"xzoom-{case.name}.log"), "wb")
     proc = spawn(["xzoom", "-display", x.display, "-mag", "2", "-delay", "100",
@@ -383,9 +427,15 @@ def run_xzoom(x, case, args, out_dir):
         place_client(x, win, case)
         counter = DamageCounter(x.display, win)
         groups = {"program": process_tree(proc.pid), **xvfb_groups(x)}
-        row = measure(case, "xzoom", groups, args.warmup, args.interval, counter)
+        row = measure(case, "xzoom", groups, args.warmup, args.interval, counter, "still")
         row.check = image_check(x, case, out_dir, "xzoom")
-        return row
+        with Flicker(x.display, case):
+            changing = measure(case, "xzoom", groups, args.warmup, args.interval, counter,
+                               "changing")
+        with Flicker(x.display, case, everywhere=True):
+            everywhere = measure(case, "xzoom", groups, args.warmup, args.interval, counter,
+                                 "changing everywhere")
+        return [row, changing, everywhere]
     finally:
         if counter:
             counter.close()
@@ -407,25 +457,62 @@ def orvalen_groups(x, prefix, app):
     return {"program": tree, "wineserver": server, "Wine services": services, **xvfb_groups(x)}
 
 
+def open_about(x, app, win):
+    """Right click -> "バージョン情報" (the last item); returns the dialog's window."""
+    g = x.geometry(win)
+    popups_before = {w for w, _ in x.top_level_windows()}
+    app.right_click(g.x + g.width // 2, g.y + g.height // 2)
+    app.wait_popup(exclude=popups_before)
+    x.key("Up", "Return")
+    return window_named(x, app, "バージョン情報")
+
+
+def run_bare_window(x, prefix, args):
+    """A bare Win32 window with no timer (the harness's probe) under the same Wine session."""
+    app = prefix.launch(probe_exe())
+    try:
+        window_named(x, app, "Probe")
+        return measure(None, "bare Win32 window, no timer (Wine)",
+                       orvalen_groups(x, prefix, app), args.warmup, args.interval, picture="idle")
+    finally:
+        app.stop()
+
+
 def run_orvalen(x, prefix, exe, case, args, out_dir, memory=None, idle=False):
-    """Measures one case. With idle, first measures the program before any range is chosen
-    (its timer is off then). With memory=(m1, m2), keeps magnifying and reads VmRSS m1 and m2
-    seconds after the range was accepted. Returns the rows measured."""
+    """Measures one case on a still picture, then on a changing one. With idle, first
+    measures the program before any range is chosen (its timer is off then) and with its about
+    dialog open. With memory=(m1, m2), keeps magnifying and reads VmRSS m1 and m2 seconds after
+    its CPU rows. Returns the rows measured."""
     app, win = start_orvalen(x, prefix, exe, case)
     counter = DamageCounter(x.display, win)
     rows = []
     try:
         if idle:
             rows.append(measure(None, "Orvalen.exe (Wine), no range chosen yet",
-                                orvalen_groups(x, prefix, app), args.warmup, args.interval))
+                                orvalen_groups(x, prefix, app), args.warmup, args.interval,
+                                picture="idle"))
+            about = open_about(x, app, win)
+            rows.append(measure(None, "Orvalen.exe (Wine), about dialog open",
+                                orvalen_groups(x, prefix, app), args.warmup, args.interval,
+                                picture="idle"))
+            app.close(about)
+            vx.wait_until(lambda: x.viewable(win), 20, what="the magnifier shown again")
         select_range(x, app, win, case)
-        accepted = time.monotonic()
         groups = orvalen_groups(x, prefix, app)
-        row = measure(case, "Orvalen.exe (Wine)", groups, args.warmup, args.interval, counter)
+        row = measure(case, "Orvalen.exe (Wine)", groups, args.warmup, args.interval, counter,
+                      "still")
         row.check = image_check(x, case, out_dir, "orvalen")
-        if memory:
-            row.memory = trace_memory(app.proc.pid, counter, accepted, memory, out_dir, groups)
         rows.append(row)
+        with Flicker(x.display, case):
+            rows.append(measure(case, "Orvalen.exe (Wine)", groups, args.warmup, args.interval,
+                                counter, "changing"))
+        with Flicker(x.display, case, everywhere=True):
+            rows.append(measure(case, "Orvalen.exe (Wine)", groups, args.warmup, args.interval,
+                                counter, "changing everywhere"))
+        if memory:
+            # The CPU rows took their time: the marks count from here, on a still picture.
+            row.memory = trace_memory(app.proc.pid, counter, time.monotonic(), memory, out_dir,
+                                      groups)
         app.close(win)
         app.wait_exit(10)
         return rows
@@ -435,7 +522,7 @@ def run_orvalen(x, prefix, exe, case, args, out_dir, memory=None, idle=False):
 
 
 def trace_memory(pid, counter, accepted, marks, out_dir, groups, every=10):
-    """VmRSS every `every` seconds and at both marks (seconds since the range was accepted),
+    """VmRSS every `every` seconds and at both marks (seconds since `accepted`),
     written to a CSV as it goes; the trend is a least-squares slope from the first mark on.
     CPU between the marks is measured as well: the same figure over a much longer interval."""
     m1, m2 = marks
@@ -512,12 +599,13 @@ CPU_COLUMNS = ["program", "wineserver", "Wine services", "Xvfb"]
 
 
 def cpu_table(rows):
-    lines = ["| case | program | copies/s | median ms between copies | program % | wineserver % "
-             "| Wine services % | Xvfb % | sum % | CPU ms per copy (sum) |",
-             "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
+    lines = ["| case | picture | program | copies/s | median ms between copies | program % "
+             "| wineserver % | Wine services % | Xvfb % | sum % | CPU ms per copy (sum) |",
+             "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for r in rows:
         total = sum(r.cpu.get(c, 0.0) for c in CPU_COLUMNS)
-        cells = [r.case.label() if r.case else "—", r.program, num(r.copies_per_s, 2),
+        cells = [r.case.label() if r.case else "—", r.picture or "—", r.program,
+                 num(r.copies_per_s, 2),
                  num(r.interval_ms, 0), *(num(r.cpu.get(c)) for c in CPU_COLUMNS),
                  num(total), num(r.cpu_ms_per_copy)]
         lines.append("| " + " | ".join(cells) + " |")
@@ -530,7 +618,7 @@ def per_copy_notes(rows):
     notes = []
     for r in rows:
         if r.program_ms_per_copy is not None:
-            notes.append(f"- {r.program}, case {r.case.name}: one copy takes about "
+            notes.append(f"- {r.program}, case {r.case.name}, {r.picture}: one copy takes about "
                          f"{r.interval_ms - 100:.0f} ms of wall time and "
                          f"{r.program_ms_per_copy:.1f} ms of the program's own CPU")
     return notes
@@ -541,7 +629,8 @@ def memory_table(row):
     (m1, m2), values = m["marks"], m["values"]
     (r1, c1), (r2, c2) = values[m1], values[m2]
     return [f"Resident memory (VmRSS) of Orvalen.exe while magnifying case {row.case.label()}; "
-            "times count from the accepted range selection:", "",
+            "times count from the end of its CPU rows (still picture; copies skipped while it "
+            "stays still are not counted):", "",
             f"| after {m1:g} s | after {m2:g} s | difference | min–max from {m1:g} s on "
             f"| trend from {m1:g} s on |",
             "|---:|---:|---:|---:|---:|",
@@ -550,6 +639,22 @@ def memory_table(row):
             "", f"Meanwhile, from {m1:g} s to {m2:g} s: {m['copies_per_s']:.2f} copies/s; CPU "
             + ", ".join(f"{name} {m['cpu'][name]:.1f} %" for name in CPU_COLUMNS) + ".",
             "", f"Trace (every 10 s): {os.path.relpath(m['trace'], REPO)}"]
+
+
+def ratios(rows):
+    def total(r):
+        return sum(r.cpu.get(c, 0.0) for c in CPU_COLUMNS)
+
+    xzoom = {(r.case.name, r.picture): r for r in rows if r.case and r.program == "xzoom"}
+    lines = []
+    for r in rows:
+        other = xzoom.get((r.case.name, r.picture)) if r.case else None
+        if other is not None and r is not other and total(other) > 0:
+            lines.append(f"- case {r.case.name}, {r.picture} picture: Orvalen {total(r):.1f} % "
+                         f"vs xzoom {total(other):.1f} % = {total(r) / total(other):.2f}x")
+    idle = [r for r in rows if r.picture == "idle"]
+    lines += [f"- idle, {r.program}: {total(r):.2f} %" for r in idle]
+    return lines
 
 
 def render(facts, rows, args, memory_row):
@@ -562,6 +667,8 @@ def render(facts, rows, args, memory_row):
     lines += cpu_table(rows)
     lines += ["", "Per copy:", ""] + per_copy_notes(rows)
     checks = [f"- {r.program}, case {r.case.name}: {r.check}" for r in rows if r.check]
+    lines += ["", "Against xzoom in the same run (sum of program, wineserver, Wine services and "
+              "Xvfb):", ""] + ratios(rows)
     openbox = max((r.cpu.get("openbox", 0.0) for r in rows), default=0.0)
     checks.append(f"- openbox (in no sum): at most {openbox:.1f} % in any row")
     lines += ["", "Checks (screenshots next to this file):", ""] + checks
@@ -612,16 +719,19 @@ def main(argv):
             xzoom[case.name] = run_xzoom(x, case, args, args.out)
         with vx.WinePrefix() as prefix:
             prefix.start(x)
+            progress("bare Win32 window")
+            idle.append(run_bare_window(x, prefix, args))
             for case in reversed(CASES):  # case a last: it goes on for the memory marks
                 memory = marks if case is CASES[0] else None
                 progress(f"Orvalen {case.label()}"
                          + (f", memory until {marks[1]:g} s" if memory else ""))
                 measured = run_orvalen(x, prefix, exe, case, args, args.out, memory,
                                        idle=case is CASES[-1])
-                orvalen[case.name] = measured[-1]
-                idle.extend(measured[:-1])
-    rows = [baseline] + idle + [r for c in CASES for r in (orvalen[c.name], xzoom[c.name])]
-    report = render(facts, rows, args, orvalen[CASES[0].name])
+                orvalen[case.name] = [r for r in measured if r.case]
+                idle.extend(r for r in measured if not r.case)
+    rows = [baseline] + idle + [r for c in CASES for r in orvalen[c.name] + xzoom[c.name]]
+    memory_row = next((r for r in orvalen[CASES[0].name] if r.memory), None)
+    report = render(facts, rows, args, memory_row)
     path = os.path.join(args.out, "magnifier-cpu.md")
     with open(path, "w", encoding="utf-8") as f:
         f.write(report)

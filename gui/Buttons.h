@@ -55,6 +55,7 @@ public:
 
     [[nodiscard]] const TProperties& Properties() const override;
     void Loaded() override;
+    [[nodiscard]] bool WantsMouseLeave() const override { return true; }
 
 protected:
     void Paint(TCanvas& canvas) override;

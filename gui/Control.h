@@ -42,6 +42,9 @@ public:
     // with the button held. Drag-over reports go to the control under the pointer, and
     // OnEndDrag runs however the drag ends.
     void BeginDrag(bool Immediate, int Threshold = -1);
+    // Whether the control reacts to the pointer leaving it (CM_MOUSELEAVE): only then does the
+    // window under the pointer ask the system to watch for that.
+    [[nodiscard]] virtual bool WantsMouseLeave() const { return false; }
     [[nodiscard]] bool Dragging() const;
     // Called by the drag manager.
     virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);

@@ -282,6 +282,10 @@ void Route(Event& e) {
     case EventKind::MouseMove:
     case EventKind::DoubleClick:
         RouteMouse(*window, e);
+        if (e.Kind == EventKind::MouseMove) {
+            const TControl* hovered = Hover().Get();
+            e.WantLeave = hovered != nullptr && hovered->WantsMouseLeave();
+        }
         break;
     case EventKind::ContextMenu:
         RouteContextMenu(*window, e);

@@ -60,6 +60,11 @@ struct Event {
     TimerId Timer = 0;
     // Set by the sink when it has used a key, so the backend does not pass it on.
     bool Handled = false;
+    // Set by the sink on MouseMove when the control under the pointer must hear that the
+    // pointer left (MouseLeave). Watching for that costs a system that polls the pointer
+    // (Wine does, every 400 ms) wake-ups for as long as the pointer rests in the window, so
+    // it is asked for only when someone listens.
+    bool WantLeave = false;
 };
 
 class EventSink {

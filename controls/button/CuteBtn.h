@@ -115,6 +115,7 @@ protected:
     void CMEnabledChanged(TMessage& message) override;
     void CMMouseEnter(TMessage& message) override;
     void CMMouseLeave(TMessage& message) override;
+    [[nodiscard]] bool WantsMouseLeave() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

@@ -174,6 +174,9 @@ void DestroyWindow(wapi::HWND window) {
     if (m.Hovered == window) {
         m.Hovered = nullptr;
     }
+    if (m.Watched == window) {
+        m.Watched = nullptr;
+    }
     std::erase_if(m.Queue, [window](const Event& e) { return e.Window == window; });
     m.Windows.erase(reinterpret_cast<uintptr_t>(window));
 }
@@ -333,6 +336,13 @@ bool DeliverQueued() {
     m.Queue.pop_front();
     if (m.Sink != nullptr && (e.Window == nullptr || Find(e.Window) != nullptr)) {
         m.Sink->Dispatch(e);
+    }
+    if (e.Kind == EventKind::MouseMove) {
+        if (e.WantLeave) {
+            m.Watched = e.Window;
+        } else if (m.Watched == e.Window) {
+            m.Watched = nullptr;
+        }
     }
     Win* w = Find(e.Window);
     if (w != nullptr && w->Info.Params.Class == WindowClass::Edit && !e.Handled) {

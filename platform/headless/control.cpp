@@ -82,10 +82,12 @@ void QueueMouse(EventKind kind, TPoint screen, MouseButton button, uint32_t shif
     Machine& m = M();
     m.Cursor = screen;
     const wapi::HWND target = m.Capture != nullptr ? m.Capture : WindowAt(screen);
-    // As a window that tracks the pointer hears when it has gone elsewhere.
+    // As a window that asked to hear when the pointer has gone elsewhere.
     const wapi::HWND under = WindowAt(screen);
-    if (m.Hovered != nullptr && m.Hovered != under && m.Capture == nullptr) {
+    if (m.Hovered != nullptr && m.Hovered != under && m.Capture == nullptr &&
+        m.Watched == m.Hovered) {
         m.Queue.push_back(Event{.Kind = EventKind::MouseLeave, .Window = m.Hovered});
+        m.Watched = nullptr;
     }
     m.Hovered = m.Capture != nullptr ? m.Hovered : under;
     if (target == nullptr) {
@@ -228,6 +230,10 @@ void MouseUp(TPoint screen, MouseButton button, uint32_t shift) {
 
 void MouseMove(TPoint screen, uint32_t shift) {
     QueueMouse(EventKind::MouseMove, screen, MouseButton::Left, shift);
+}
+
+wapi::HWND WatchedForLeave() {
+    return M().Watched;
 }
 
 void Click(TPoint screen) {

@@ -72,6 +72,9 @@ void MouseDown(TPoint screen, backend::MouseButton button = backend::MouseButton
 void MouseUp(TPoint screen, backend::MouseButton button = backend::MouseButton::Left,
              uint32_t shift = 0);
 void MouseMove(TPoint screen, uint32_t shift = 0);
+// The window whose leaving the GUI layer last asked to hear of (a real system polls the
+// pointer for that), or null.
+wapi::HWND WatchedForLeave();
 void Click(TPoint screen);
 void RightClick(TPoint screen); // press, release, then the context-menu request
 // A key-down of a key that is already down (no KeyUp since) is the keyboard's auto-repeat of

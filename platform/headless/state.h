@@ -57,6 +57,7 @@ struct Machine {
     wapi::HWND Focus = nullptr;
     wapi::HWND Capture = nullptr;
     wapi::HWND Hovered = nullptr; // the window the pointer last moved in
+    wapi::HWND Watched = nullptr; // the window whose leaving the GUI layer asked to hear of
     TPoint Cursor{};
     uint32_t Buttons = 0;
     uint32_t Modifiers = 0;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Windows-named calls, forwarded to the real API.
 #include "platform/api.h"
-
-#include <windows.h>
+#include "platform/win32/win.h"
 
 #include <shellapi.h>
 
@@ -70,6 +69,13 @@ int SetStretchBltMode(HDC dc, int mode) {
 
 BOOL StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, HDC source,
                 int sourceX, int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
+    if (rop == SRCCOPY && ::GetStretchBltMode(D(dest)) == HALFTONE) {
+        if (const auto done =
+                vx::win32::StretchHalftone(D(dest), destX, destY, destWidth, destHeight, D(source),
+                                           sourceX, sourceY, sourceWidth, sourceHeight)) {
+            return *done;
+        }
+    }
     return ::StretchBlt(D(dest), destX, destY, destWidth, destHeight, D(source), sourceX, sourceY,
                         sourceWidth, sourceHeight, rop);
 }

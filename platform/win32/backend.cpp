@@ -5,12 +5,39 @@
 #include <windowsx.h>
 
 #include <map>
+#include <mutex>
 #include <set>
+#include <unordered_map>
 
 namespace vx::win32 {
 namespace {
 backend::EventSink* Sink = nullptr;
+
+std::mutex EpochMutex;
+uint64_t LastEpoch = 0;
+
+std::unordered_map<::HWND, uint64_t>& Epochs() {
+    static auto& epochs = *new std::unordered_map<::HWND, uint64_t>; // used until exit
+    return epochs;
+}
+
+// A fresh number each time, so that a window that reuses a destroyed one's handle never
+// matches what was remembered for the old one.
+void PictureLost(::HWND window, bool destroyed) {
+    const std::lock_guard lock(EpochMutex);
+    if (destroyed) {
+        Epochs().erase(window);
+    } else {
+        Epochs()[window] = ++LastEpoch;
+    }
+}
 } // namespace
+
+uint64_t PictureEpoch(::HWND window) {
+    const std::lock_guard lock(EpochMutex);
+    const auto it = Epochs().find(window);
+    return it != Epochs().end() ? it->second : 0;
+}
 
 void SetSink(backend::EventSink* sink) {
     Sink = sink;
@@ -104,7 +131,25 @@ LRESULT Mouse(::HWND hwnd, EventKind kind, MouseButton button, WPARAM wp, LPARAM
     return 0;
 }
 
+// The window whose leaving the system watches for us: Wine finds out by polling the pointer
+// every 400 ms until it leaves, so it watches only while a control there listens.
+::HWND Watched = nullptr;
+
+void WatchLeave(::HWND hwnd, bool want) {
+    if (want && Watched != hwnd) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+        Watched = TrackMouseEvent(&track) ? hwnd : nullptr;
+    } else if (!want && Watched == hwnd) {
+        TRACKMOUSEEVENT cancel{sizeof cancel, TME_LEAVE | TME_CANCEL, hwnd, 0};
+        TrackMouseEvent(&cancel);
+        Watched = nullptr;
+    }
+}
+
 LRESULT CALLBACK WindowProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT || msg == WM_ERASEBKGND || msg == WM_SIZE || msg == WM_NCDESTROY) {
+        PictureLost(hwnd, msg == WM_NCDESTROY);
+    }
     switch (msg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -132,12 +177,18 @@ LRESULT CALLBACK WindowProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK:
         return Mouse(hwnd, EventKind::DoubleClick, MouseButton::Left, wp, lp);
     case WM_MOUSEMOVE: {
-        // Ask to hear when the pointer leaves, for the controls' enter and leave events.
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
-        TrackMouseEvent(&track);
-        return Mouse(hwnd, EventKind::MouseMove, MouseButton::Left, wp, lp);
+        Event e{.Kind = EventKind::MouseMove,
+                .Window = H(hwnd),
+                .Pos = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)},
+                .Shift = MouseShift(wp)};
+        Send(e);
+        WatchLeave(hwnd, e.WantLeave);
+        return 0;
     }
     case WM_MOUSELEAVE: {
+        if (Watched == hwnd) {
+            Watched = nullptr; // the system watches no longer
+        }
         Event e{.Kind = EventKind::MouseLeave, .Window = H(hwnd)};
         Send(e);
         return 0;
@@ -202,6 +253,8 @@ LRESULT CALLBACK WindowProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_DISPLAYCHANGE: {
+        // The halftone copy keeps the screen's bounds; the forms move windows left off-screen.
+        DisplayChanged();
         Event e{.Kind = EventKind::Monitors, .Window = H(hwnd)};
         Send(e);
         break;

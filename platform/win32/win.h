@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #undef CreateWindow
 #undef DrawText
 
@@ -35,6 +37,19 @@ uint32_t KeyShiftState();
 // Hands a key or character message to the GUI layer. True when it was used up (or a refused
 // character dropped); a character the layer changed comes back in `wp`.
 bool SendKey(::HWND hwnd, UINT msg, WPARAM& wp, LPARAM lp);
+
+// Counts, per window, the moments its picture may have been lost (a paint, an erase, a
+// resize): a copy repeated into the window is only skipped while the count stays the same.
+uint64_t PictureEpoch(::HWND window);
+
+// The monitors changed: the virtual screen that StretchHalftone keeps must be read again.
+void DisplayChanged();
+
+// StretchBlt in HALFTONE mode with our own averaging stretch, for a screen or memory source
+// and a window or memory destination; nothing when it cannot do it (GDI does it then).
+std::optional<BOOL> StretchHalftone(::HDC dest, int destX, int destY, int destWidth, int destHeight,
+                                    ::HDC source, int sourceX, int sourceY, int sourceWidth,
+                                    int sourceHeight);
 
 // The system's edit, subclassed; and the colours its parent answers for it.
 ::HWND CreateEdit(const backend::WindowParams& params);

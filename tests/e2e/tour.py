@@ -14,6 +14,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -63,6 +64,32 @@ def orvalen_exe():
         raise unittest.SkipTest(f"{exe} is not built: cmake --preset x86_64 && "
                                 "cmake --build --preset x86_64")
     return exe
+
+
+def stretch_tool():
+    """The shipped averaging stretch as a command (tools/stretch), from VX_STRETCH_TOOL or the
+    native build tree. Missing from VX_STRETCH_TOOL is an error; missing from the default tree
+    only skips."""
+    path = os.environ.get("VX_STRETCH_TOOL")
+    if path:
+        if not os.path.isfile(path):
+            raise FileNotFoundError(f"VX_STRETCH_TOOL={path} is missing")
+        return path
+    path = os.path.join(REPO, "build", "native", "tools", "stretch", "stretch")
+    if not os.path.isfile(path):
+        raise unittest.SkipTest(f"{path} is not built: cmake --build --preset native")
+    return path
+
+
+def engine_stretch(source, width, height):
+    """What the shipped stretch makes of `source` (a Screenshot) over a width x height
+    picture, as a Screenshot."""
+    with tempfile.TemporaryDirectory() as folder:
+        given, made = os.path.join(folder, "in.ppm"), os.path.join(folder, "out.ppm")
+        source.save(given)
+        subprocess.run([stretch_tool(), given, made, str(width), str(height)], check=True)
+        with open(made, "rb") as f:
+            return vx.parse_ppm(f.read())
 
 
 def gallery_exe():

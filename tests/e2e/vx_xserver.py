@@ -507,6 +507,11 @@ class XConnection:
         if head[0] != 1:
             raise RuntimeError(f"X server refused the connection: {body!r}")
         self.id_base = struct.unpack_from("<I", body, 4)[0]  # first id this client may create
+        # The first screen's root window follows the vendor string and the pixmap formats.
+        vendor_length, formats = struct.unpack_from("<H", body, 16)[0], body[21]
+        self.root = struct.unpack_from("<I", body, 32 + (vendor_length + 3) // 4 * 4
+                                       + 8 * formats)[0]
+        self._next_id = self.id_base
 
     def __enter__(self):
         return self
@@ -556,3 +561,45 @@ class XConnection:
         """A round trip (GetInputFocus): errors of earlier requests arrive before its reply."""
         self.sock.sendall(struct.pack("<BxH", 43, 1))
         self.reply()
+
+
+class Patch:
+    """A rectangle of one colour on top of everything, drawn by a connection of our own: an
+    override-redirect window that no window manager touches. recolour() changes it at once and
+    cheaply, so a test can change a picture by one pixel and a measurement can keep a picture
+    changing without costing the X server more than a tiny fill."""
+
+    def __init__(self, display, x, y, width, height, colour):
+        self.conn = XConnection(display)
+        self.win = self.conn.id_base
+        # CreateWindow with CWBackPixel (0x2) and CWOverrideRedirect (0x200), then MapWindow.
+        self.conn.sock.sendall(
+            struct.pack("<BBHIIhhHHHHIIII", 1, 0, 10, self.win, self.conn.root, x, y, width,
+                        height, 0, 1, 0, 0x202, self._pixel(colour), 1)
+            + struct.pack("<BxHI", 8, 2, self.win))
+        self.conn.sync()
+
+    @staticmethod
+    def _pixel(colour):
+        r, g, b = colour
+        return r << 16 | g << 8 | b
+
+    def recolour(self, colour, sync=True):
+        # ChangeWindowAttributes(background pixel), then ClearArea of the whole window.
+        self.conn.sock.sendall(
+            struct.pack("<BxHIII", 2, 4, self.win, 0x2, self._pixel(colour))
+            + struct.pack("<BBHIhhHH", 61, 0, 4, self.win, 0, 0, 0, 0))
+        if sync:
+            self.conn.sync()
+
+    def close(self):
+        with contextlib.suppress(OSError):
+            self.conn.sock.sendall(struct.pack("<BxHI", 4, 2, self.win))
+            self.conn.sync()
+        self.conn.sock.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
