@@ -95,8 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // With both, entering shows the format and leaving the groups; a format that drops
         // digits then changes the value by design, so only one display form is compared.
         const bool display = useComma != !format.empty();
-        const std::u16string back = EnterText(exited, dataType, format);
-        const std::u16string again = ExitText(back, dataType, format, useComma);
+        std::u16string back = EnterText(exited, dataType, format);
+        std::u16string again = ExitText(back, dataType, format, useComma);
+        if (!display) {
+            // The value read back from the format's display (-0.5 shown as "-0" is 0 from then
+            // on) settles after that one change.
+            back = EnterText(again, dataType, format);
+            again = ExitText(back, dataType, format, useComma);
+        }
         const std::u16string backAgain = EnterText(again, dataType, format);
         Require(backAgain == back);
         Require(ExitText(backAgain, dataType, format, useComma) == again);

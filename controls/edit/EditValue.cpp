@@ -124,11 +124,18 @@ template <typename T> std::u16string Show(const ValueFormat& format, T value) {
 // change the value, and without them a display such as "   42" or "2.500...0" is read back.
 // A text the format did not produce is returned as it is, less spaces and a '+'.
 std::u16string NumberIn(std::u16string_view text, const ValueFormat& format, bool real) {
-    if (!format.prefix.empty() && text.starts_with(format.prefix)) {
-        text.remove_prefix(format.prefix.size());
+    // The format's own text is set aside only when a number remains: a grouped display such
+    // as "4" read through "4%.Lf" is the number 4, not the prefix with nothing after it.
+    std::u16string_view inner = text;
+    if (!format.prefix.empty() && inner.starts_with(format.prefix)) {
+        inner.remove_prefix(format.prefix.size());
     }
-    if (!format.suffix.empty() && text.ends_with(format.suffix)) {
-        text.remove_suffix(format.suffix.size());
+    if (!format.suffix.empty() && inner.ends_with(format.suffix)) {
+        inner.remove_suffix(format.suffix.size());
+    }
+    if (std::any_of(inner.begin(), inner.end(),
+                    [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+        text = inner;
     }
     while (!text.empty() && text.front() == u' ') {
         text.remove_prefix(1);

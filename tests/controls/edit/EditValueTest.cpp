@@ -286,6 +286,10 @@ TEST(EnterText, Table) {
         {u"1,234.5", Real, u"%.3Lf", u"1234.500"},
         {u"12a", Integer, u"%d", u""},
         {u" any,text ", String, u"%d", u" any,text "},
+        // A grouped display that is all prefix is still the number it shows.
+        {u"4", Real, u"4%.Lf", u"44"},
+        {u"4", Integer, u"4%d", u"44"},
+        {u"44", Integer, u"4%d", u"44"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EnterText(c.text, c.type, c.format), c.expected)
