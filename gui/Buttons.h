@@ -96,7 +96,7 @@ public:
     void ReadProperty(TReader& reader, std::string_view name, const FormValue& value) override;
 
 protected:
-    void PaintWindow(TCanvas& canvas) override;
+    void PaintContent(TCanvas& canvas, TRect face, bool pressed) override;
 
 private:
     std::unique_ptr<TBitmap> FGlyph;
