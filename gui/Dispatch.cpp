@@ -172,8 +172,8 @@ void RouteMouse(TWinControl& window, const Event& e) {
     case EventKind::DoubleClick: {
         TControl* target = HitControl(window, e.Pos);
         // The system pairs presses by window and time alone. A second press on another
-        // control of the window, or after a key, is a click of its own, and so is every
-        // second click on a control without double clicks.
+        // control of the window, or after a key or a focus change, is a click of its own, and
+        // so is every second click on a control without double clicks.
         const bool paired = LastLeftPress().Control() == target;
         LastLeftPress().Set(nullptr);
         if (!paired || (target->ControlStyle() & csDoubleClicks) == 0) {
