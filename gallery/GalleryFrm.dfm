@@ -154,6 +154,7 @@ object GalleryForm: TGalleryForm
     Top = 248
     Width = 120
     Caption = 'Centre'
+    GrpLeftSpace = 0
     TabOrder = 12
     OnClick = ButtonClick
   end
@@ -162,6 +163,8 @@ object GalleryForm: TGalleryForm
     Top = 248
     Width = 120
     Caption = 'Right'
+    MarginX = 8
+    GrpLeftSpace = 0
     TabOrder = 13
     OnClick = ButtonClick
   end
@@ -212,7 +215,7 @@ object GalleryForm: TGalleryForm
     Width = 200
     Height = 24
     EditText = 'Hello'
-    TabOrder = 14
+    TabOrder = 15
   end
   object GalleryMenu: TPopupMenu
     object FirstItem: TMenuItem

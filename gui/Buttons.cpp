@@ -276,10 +276,10 @@ void TBitBtn::SetSpacing(int value) {
     }
 }
 
-void TBitBtn::PaintWindow(TCanvas& canvas) {
-    TButton::PaintWindow(canvas);
+void TBitBtn::PaintContent(TCanvas& canvas, TRect face, bool pressed) {
     if (FGlyph->Empty()) {
-        return; // the push button's centred caption is all there is
+        TButton::PaintContent(canvas, face, pressed); // the push button's centred caption
+        return;
     }
     // Inside the ring and the frame, the caption makes room for the glyph.
     const TRect client = ClientRect();
@@ -287,10 +287,6 @@ void TBitBtn::PaintWindow(TCanvas& canvas) {
     canvas.Brush.SetColor(clBtnFace);
     canvas.Brush.SetStyle(bsSolid);
     canvas.FillRect(inner);
-    canvas.Font.Assign(FFont);
-    if (!FEnabled) {
-        canvas.Font.SetColor(clGrayText);
-    }
     DrawGlyphAndCaption(canvas, inner, *FGlyph, FCaption, FLayout, FSpacing);
 }
 

@@ -103,7 +103,7 @@ public:
     [[nodiscard]] const TProperties& Properties() const override;
 
 protected:
-    void PaintWindow(TCanvas& canvas) override;
+    void PaintContent(TCanvas& canvas, TRect face, bool pressed) override;
 
 private:
     std::unique_ptr<TBitmap> FGlyph;

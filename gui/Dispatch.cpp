@@ -38,6 +38,31 @@ PressTracker& Pressed() {
     return tracker;
 }
 
+// The control that took the last left press, while a quick second press on it may still make
+// a double click: forgotten when a key goes down or the focus leaves it in between, so that a
+// click after typing or after the focus went elsewhere is always a click of its own.
+PressTracker& LastLeftPress() {
+    static auto& tracker = *new PressTracker;
+    return tracker;
+}
+
+bool IsModifierKey(uint16_t key) {
+    // Held modifiers repeat on some systems; a shift-double-click must still be one.
+    return (key >= 0x10 && key <= 0x12) || (key >= 0xA0 && key <= 0xA5) || key == 0x5B ||
+           key == 0x5C;
+}
+
+// The focus went to `focused`: a press on a control that it left cannot pair with the next.
+void ForgetPressOutside(const TControl* focused) {
+    const TControl* pressed = LastLeftPress().Get();
+    for (const TControl* c = focused; c != nullptr; c = c->Parent()) {
+        if (c == pressed) {
+            return;
+        }
+    }
+    LastLeftPress() = nullptr;
+}
+
 // The control under the pointer, told when the pointer leaves it.
 PressTracker& Hover() {
     static auto& tracker = *new PressTracker;
@@ -85,6 +110,9 @@ void RouteMouse(TWinControl& window, const Event& e) {
     case EventKind::MouseDown: {
         TControl* target = HitControl(window, e.Pos);
         Pressed() = target;
+        if (e.Button == backend::MouseButton::Left) {
+            LastLeftPress() = target;
+        }
         backend::SetCapture(window.Handle());
         const TPoint p = Local(window, *target, e.Pos);
         target->HandleMouseDown(ToButton(e.Button), shift, p.X, p.Y);
@@ -121,13 +149,20 @@ void RouteMouse(TWinControl& window, const Event& e) {
     }
     case EventKind::DoubleClick: {
         TControl* target = HitControl(window, e.Pos);
-        if ((target->ControlStyle() & csDoubleClicks) == 0) {
-            // Without double clicks, the second click is just another press.
+        // The system pairs presses by window and time alone. A second press on another
+        // control of the window, or after a key or a focus change, is a click of its own, and
+        // so is every second click on a control without double clicks.
+        const bool paired = LastLeftPress().Get() == target;
+        LastLeftPress() = nullptr;
+        if (!paired || (target->ControlStyle() & csDoubleClicks) == 0) {
             Event press = e;
             press.Kind = EventKind::MouseDown;
             RouteMouse(window, press);
+            LastLeftPress() = nullptr; // a third quick press starts a new pair
             return;
         }
+        Pressed() = target;
+        backend::SetCapture(window.Handle());
         const TPoint p = Local(window, *target, e.Pos);
         target->HandleDoubleClick(shift, p.X, p.Y);
         break;
@@ -186,6 +221,9 @@ void RouteKey(TWinControl& window, Event& e) {
     const bool preview = form != nullptr && form != &window && form->KeyPreview();
     switch (e.Kind) {
     case EventKind::KeyDown: {
+        if (!IsModifierKey(e.Key)) {
+            LastLeftPress() = nullptr;
+        }
         // Tab, Enter and Escape are offered to the form's controls before the focused one.
         uint16_t key = e.Key;
         if (form != nullptr) {
@@ -301,6 +339,7 @@ void Route(Event& e) {
         }
         break;
     case EventKind::FocusIn:
+        ForgetPressOutside(window);
         // Enter and exit follow the form's focused control, so moving the focus into a child
         // does not count as leaving its parent.
         if (TForm* form = window->ParentForm()) {

@@ -99,6 +99,8 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
     FWidth = 75;
     FHeight = 25;
     FTabStop = true;
+    // As the system's push button: a quick second click is a second click.
+    FControlStyle &= ~csDoubleClicks;
 }
 
 void TButton::SetDefault(bool value) {
@@ -175,7 +177,15 @@ void TButton::PaintWindow(TCanvas& canvas) {
     if (!FEnabled) {
         canvas.Font.SetColor(clGrayText);
     }
-    const int shift = FPressed ? 1 : 0;
+    PaintContent(canvas, face, FPressed);
+    // The dotted rectangle shows keyboard users where the focus is.
+    if (Focused()) {
+        canvas.DrawFocusRect({r.Left + 4, r.Top + 4, r.Right - 4, r.Bottom - 4});
+    }
+}
+
+void TButton::PaintContent(TCanvas& canvas, TRect face, bool pressed) {
+    const int shift = pressed ? 1 : 0;
     canvas.TextRect({face.Left + shift, face.Top + shift, face.Right + shift, face.Bottom + shift},
                     FCaption, backend::TextCenter | backend::TextVCenter | backend::TextSingleLine);
 }

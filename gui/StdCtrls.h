@@ -59,6 +59,9 @@ public:
 
 protected:
     void PaintWindow(TCanvas& canvas) override;
+    // What lies inside the frame (face: the frame's inside), drawn in the button's font. The
+    // focus rectangle is drawn over it afterwards.
+    virtual void PaintContent(TCanvas& canvas, TRect face, bool pressed);
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;

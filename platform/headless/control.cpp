@@ -3,6 +3,7 @@
 #include "platform/headless/state.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vx::headless {
 
@@ -219,7 +220,28 @@ void After(uint64_t ms, std::function<void()> action) {
 }
 
 void MouseDown(TPoint screen, MouseButton button, uint32_t shift) {
-    QueueMouse(EventKind::MouseDown, screen, button, shift);
+    Machine& m = M();
+    EventKind kind = EventKind::MouseDown;
+    if (button == MouseButton::Left) {
+        // As the desktop does: a second left press on the same window, within the double-click
+        // time and a few pixels of the first, is a double click; a third starts over.
+        constexpr uint64_t DoubleClickTime = 500;
+        constexpr int DoubleClickSlack = 2;
+        const wapi::HWND target = m.Capture != nullptr ? m.Capture : WindowAt(screen);
+        const bool isDouble = target != nullptr && target == m.LastPress &&
+                              m.Clock - m.LastPressTime < DoubleClickTime &&
+                              std::abs(screen.X - m.LastPressAt.X) <= DoubleClickSlack &&
+                              std::abs(screen.Y - m.LastPressAt.Y) <= DoubleClickSlack;
+        if (isDouble) {
+            kind = EventKind::DoubleClick;
+            m.LastPress = nullptr;
+        } else {
+            m.LastPress = target;
+            m.LastPressTime = m.Clock;
+            m.LastPressAt = screen;
+        }
+    }
+    QueueMouse(kind, screen, button, shift);
     M().Buttons |= ButtonBit(button);
 }
 

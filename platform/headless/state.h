@@ -62,6 +62,10 @@ struct Machine {
     uint32_t Buttons = 0;
     uint32_t Modifiers = 0;
     std::set<uint16_t> HeldKeys; // a key-down of one of these is the keyboard's auto-repeat
+    // The last left press, for telling a double click as the system does.
+    wapi::HWND LastPress = nullptr;
+    uint64_t LastPressTime = 0;
+    TPoint LastPressAt{};
 
     std::vector<TRect> Monitors{{0, 0, 1920, 1080}};
     std::optional<int> MonitorMetric;

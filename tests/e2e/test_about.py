@@ -151,6 +151,19 @@ class AboutDialog(vx.E2ETestCase):
                 magnifier.wait_visible()
         self.assertEqual(magnifier.close(), 0)
 
+    def test_the_focused_ok_button_shows_the_focus_rectangle(self):
+        magnifier = self.start_magnifier()
+        about = magnifier.open_about()
+        dialog = self.xserver.geometry(about)
+        x, y, w, h = OK_BUTTON
+        face = self.xserver.screenshot((dialog.x + 4, dialog.y + dialog.height - 4, 1, 1))
+        # The only control that takes the focus: Tab keeps it there, and shows where it is.
+        self.xserver.key("Tab")
+        tour.wait_focus_rect(self.xserver, (dialog.x + x, dialog.y + y, w, h), face.pixel(0, 0))
+        self.xserver.key("Escape")
+        magnifier.wait_closed(about, "the about dialog")
+        self.assertEqual(magnifier.close(), 0)
+
     def test_copying_stays_off_after_it_before_any_selection_and_resumes_after_it(self):
         first = self.show_pattern(self.pattern_path)
         magnifier = self.start_magnifier()

@@ -31,6 +31,7 @@ BUTTONS = {
     "GlyphButton": (12, 292, 120, 25),  # a platform push button
 }
 INTEGER_EDIT = (200, 12, 200, 21)
+BORDER_EDIT = (200, 332, 200, 24)
 READ_ONLY_EDIT = (200, 120, 200, 21)
 BLANK = (4, 150)  # bare form between the edits and the buttons: clBtnFace
 DISABLED_FACE = (0xF0, 0xC0, 0xC0)  # DisabledColor $00C0C0F0 is BGR
@@ -431,6 +432,19 @@ class GalleryButtons(tour.GallerySession):
                 self.rest_pointer()  # released outside: no click
                 self.xserver.xdotool("mouseup", 1)
             self.expect_no_event()
+
+    def test_keyboard_focus_shows_the_dotted_rectangle_on_the_glyph_button(self):
+        rect = self.rect("GlyphButton")
+        vx.wait_until(lambda: len(ink(self.xserver.screenshot(rect))) > 20,
+                      what="the glyph button's caption")
+        rest = self.xserver.screenshot(rect)
+        self.assertIsNotNone(tour.focus_rect_fault(rest, self.face), "dotted before the focus")
+        x, y, w, h = BORDER_EDIT
+        self.xserver.click(*self.at(x + w // 2, y + h // 2))
+        self.xserver.key("shift+Tab")  # back from the bordered edit to the glyph button
+        tour.wait_focus_rect(self.xserver, rect, rest)
+        self.xserver.key("Tab")  # away again: the button looks as it did
+        self.xserver.wait_region(rect, rest, timeout=5)
 
 
 if __name__ == "__main__":

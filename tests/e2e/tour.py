@@ -184,6 +184,53 @@ def idle_view_fault(shot):
     return None
 
 
+FOCUS_INSET = 4  # a push button's focus rectangle lies this far inside its edge
+
+
+def focus_rect_fault(shot, reference, inset=FOCUS_INSET):
+    """What keeps a button's screenshot from showing the dotted focus rectangle `inset` pixels
+    inside its edge; None when it shows. `reference` gives the colour each pixel has without
+    the rectangle: a screenshot of the same button unfocused, or one colour (the face). The
+    dots are every other pixel of the outline, so about half of each side differs from the
+    reference, never two neighbours."""
+
+    def changed(x, y):
+        want = reference if isinstance(reference, tuple) else reference.pixel(x, y)
+        return max(abs(a - b) for a, b in zip(shot.pixel(x, y), want)) > 40
+
+    left, top = inset, inset
+    right, bottom = shot.width - 1 - inset, shot.height - 1 - inset
+    sides = {
+        "top": [(x, top) for x in range(left, right + 1)],
+        "bottom": [(x, bottom) for x in range(left, right + 1)],
+        "left": [(left, y) for y in range(top, bottom + 1)],
+        "right": [(right, y) for y in range(top, bottom + 1)],
+    }
+    for side, points in sides.items():
+        marks = [changed(x, y) for x, y in points]
+        if not 0.35 <= sum(marks) / len(marks) <= 0.65:
+            return f"{sum(marks)} of the {len(marks)} pixels of the {side} side are dotted"
+        if any(a and b for a, b in zip(marks, marks[1:])):
+            return f"two neighbouring pixels of the {side} side are marked: not dotted"
+    return None
+
+
+def wait_focus_rect(xserver, rect, reference, timeout=5):
+    """Waits until the button at `rect` (X root coordinates) shows the dotted focus rectangle
+    over `reference`; fails with what it shows instead."""
+    fault = None
+
+    def shown():
+        nonlocal fault
+        fault = focus_rect_fault(xserver.screenshot(rect), reference)
+        return fault is None
+
+    try:
+        vx.wait_until(shown, timeout, what="the focus rectangle")
+    except TimeoutError:
+        raise AssertionError(f"no focus rectangle on the button: {fault}") from None
+
+
 POINTER_ROOT = 1  # the X focus follows the pointer: how Wine leaves it with no window manager
 
 
