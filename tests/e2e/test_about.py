@@ -59,12 +59,7 @@ class AboutDialog(vx.E2ETestCase):
             f.write(XDG_OPEN.format(log=cls.opened_log))
         os.chmod(stub, os.stat(stub).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
         cls.app_env = {"PATH": stub_dir + os.pathsep + os.environ.get("PATH", "")}
-        cls.prefix = vx.WinePrefix().ensure()
-        cls.xserver = vx.XServer(window_manager=True, out_dir=out)
-        cls.addClassCleanup(cls.xserver.stop)
-        cls.xserver.start()
-        cls.prefix.start(cls.xserver)
-        cls.addClassCleanup(cls.prefix.stop)
+        cls.start_session(vx.XServer(window_manager=True, out_dir=out))
         cls.pattern_path = os.path.join(out, "default-range.png")
         tour.block_pattern(cls.pattern_path, 100, 100, 24, start=(2, 2))
 

@@ -26,12 +26,7 @@ class ClosingWhileModal(vx.E2ETestCase):
     @classmethod
     def setUpClass(cls):
         tour.orvalen_exe()  # fails (or skips) before anything is started
-        cls.prefix = vx.WinePrefix().ensure()
-        cls.xserver = vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__))
-        cls.addClassCleanup(cls.xserver.stop)
-        cls.xserver.start()
-        cls.prefix.start(cls.xserver)
-        cls.addClassCleanup(cls.prefix.stop)
+        cls.start_session(vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__)))
         # The default range copies (2, 2)-(98, 98) of this pattern once a selection is cancelled.
         path = os.path.join(vx.output_dir(cls.__name__), "default-range.png")
         tour.block_pattern(path, 100, 100, 24, start=(2, 2))

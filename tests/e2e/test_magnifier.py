@@ -57,12 +57,7 @@ class MagnifierWindow(vx.E2ETestCase):
     @classmethod
     def setUpClass(cls):
         tour.orvalen_exe()  # fails (or skips) before anything is started
-        cls.prefix = vx.WinePrefix().ensure()
-        cls.xserver = vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__))
-        cls.addClassCleanup(cls.xserver.stop)
-        cls.xserver.start()
-        cls.prefix.start(cls.xserver)
-        cls.addClassCleanup(cls.prefix.stop)
+        cls.start_session(vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__)))
         # The default range copies the screen from (2, 2) up to (98, 98): a white ring of two
         # pixels, then 4 x 4 blocks of 24 pixels, so every block of the copy is predictable.
         path = os.path.join(vx.output_dir(cls.__name__), "default-range.png")

@@ -30,12 +30,7 @@ class MagnifiedPixels(vx.E2ETestCase):
     def setUpClass(cls):
         tour.orvalen_exe()
         tour.stretch_tool()
-        cls.prefix = vx.WinePrefix().ensure()
-        cls.xserver = vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__))
-        cls.addClassCleanup(cls.xserver.stop)
-        cls.xserver.start()
-        cls.prefix.start(cls.xserver)
-        cls.addClassCleanup(cls.prefix.stop)
+        cls.start_session(vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__)))
 
     def show(self, name, width, height, colour, at):
         path = os.path.join(self.out_dir(), name)

@@ -51,12 +51,7 @@ class SelectionOnOneScreen(vx.E2ETestCase):
     @classmethod
     def setUpClass(cls):
         tour.orvalen_exe()
-        cls.prefix = vx.WinePrefix().ensure()
-        cls.xserver = vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__))
-        cls.addClassCleanup(cls.xserver.stop)
-        cls.xserver.start()
-        cls.prefix.start(cls.xserver)
-        cls.addClassCleanup(cls.prefix.stop)
+        cls.start_session(vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__)))
         path = os.path.join(vx.output_dir(cls.__name__), "blocks.png")
         tour.block_pattern(path, 400, 300, 25)
         cls.pattern = cls.xserver.show_pattern(path, 200, 150)
@@ -145,12 +140,7 @@ class SelectionOnTwoMonitors(vx.E2ETestCase):
     @classmethod
     def setUpClass(cls):
         tour.orvalen_exe()
-        cls.prefix = vx.WinePrefix().ensure()
-        cls.xserver = vx.XServer.dual_monitor(out_dir=vx.output_dir(cls.__name__))
-        cls.addClassCleanup(cls.xserver.stop)
-        cls.xserver.start()
-        cls.prefix.start(cls.xserver)  # after the layout: Wine reads the monitors at start
-        cls.addClassCleanup(cls.prefix.stop)
+        cls.start_session(vx.XServer.dual_monitor(out_dir=vx.output_dir(cls.__name__)))
         path = os.path.join(vx.output_dir(cls.__name__), "blocks.png")
         tour.block_pattern(path, 300, 200, 20)
         cls.pattern = cls.xserver.show_pattern(path, 100, 300)  # Windows (-924, 300)

@@ -106,12 +106,7 @@ class GallerySession(vx.E2ETestCase):
     @classmethod
     def setUpClass(cls):
         cls.exe = gallery_exe()
-        cls.prefix = vx.WinePrefix().ensure()
-        cls.xserver = vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__))
-        cls.addClassCleanup(cls.xserver.stop)
-        cls.xserver.start()
-        cls.prefix.start(cls.xserver)
-        cls.addClassCleanup(cls.prefix.stop)
+        cls.start_session(vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__)))
 
 
 def link_captions():

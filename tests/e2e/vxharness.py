@@ -37,6 +37,16 @@ class E2ETestCase(unittest.TestCase):
             if name.startswith("test") and callable(member):
                 setattr(cls, name, _with_diagnostics(member))
 
+    @classmethod
+    def start_session(cls, xserver):
+        """Starts `xserver` and one Wine session on it, both kept for the whole class."""
+        cls.prefix = WinePrefix().ensure()
+        cls.xserver = xserver
+        cls.addClassCleanup(cls.xserver.stop)
+        cls.xserver.start()
+        cls.prefix.start(cls.xserver)  # after the X server's layout: Wine reads it at start
+        cls.addClassCleanup(cls.prefix.stop)
+
     def out_dir(self):
         return output_dir(self.id())
 
