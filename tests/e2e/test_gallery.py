@@ -15,21 +15,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tour  # noqa: E402
 import vxharness as vx  # noqa: E402
 
-TITLE = "Vexelo Gallery"
-# Client rectangles of the edits, from the gallery's form description.
-INTEGER_EDIT = (200, 12, 200, 21)
-REAL_EDIT = (200, 48, 200, 21)
-MAIL_EDIT = (200, 84, 200, 21)
-READ_ONLY_EDIT = (200, 120, 200, 21)
-BORDER_EDIT = (200, 332, 200, 24)
+from tour import (BORDER_EDIT, INTEGER_EDIT, MAIL_EDIT, READ_ONLY_EDIT, REAL_EDIT,  # noqa: E402
+                  ink_mask)
+from tour import GALLERY_TITLE as TITLE  # noqa: E402
+
 LONG_BUTTON = (276, 292, 120, 22)
-INK = 96  # a channel below this is text, not background
-
-
-def ink_mask(shot):
-    """The dark pixels of a text, as a set of (x, y): independent of the background colour."""
-    return {(x, y) for y in range(shot.height) for x in range(shot.width)
-            if max(shot.pixel(x, y)) < INK}
 
 
 class GalleryEdits(tour.GallerySession):

@@ -15,19 +15,12 @@ import tour  # noqa: E402
 import vxharness as vx  # noqa: E402
 from test_gallery_buttons import system_colours  # noqa: E402
 
-TITLE = "Vexelo Gallery"
-# Client rectangles, from the gallery's form description.
-INTEGER_EDIT = (200, 12, 200, 21)
-MAIL_EDIT = (200, 84, 200, 21)
-BORDER_EDIT = (200, 332, 200, 24)
+from tour import BORDER_EDIT, INTEGER_EDIT, MAIL_EDIT  # noqa: E402
+from tour import GALLERY_TITLE as TITLE  # noqa: E402
+from tour import ink_mask as ink  # noqa: E402
+
 ANY = ((0, 0, 0), (255, 255, 255))
-INK = 96  # a channel below this is text, not background
 DESCENDERS = "gjpqy_"  # the mail edit's filter lets all of them through
-
-
-def ink(shot):
-    return {(x, y) for y in range(shot.height) for x in range(shot.width)
-            if max(shot.pixel(x, y)) < INK}
 
 
 def box(pixels):

@@ -18,8 +18,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tour  # noqa: E402
 import vxharness as vx  # noqa: E402
+from tour import BORDER_EDIT, INTEGER_EDIT, READ_ONLY_EDIT  # noqa: E402
+from tour import GALLERY_TITLE as TITLE  # noqa: E402
 
-TITLE = "Vexelo Gallery"
 # Client rectangles, from the gallery's form description.
 BUTTONS = {
     "DefaultButton": (12, 164, 75, 25),
@@ -30,9 +31,6 @@ BUTTONS = {
     "FlatButton": (180, 204, 75, 25),
     "GlyphButton": (12, 292, 120, 25),  # a platform push button
 }
-INTEGER_EDIT = (200, 12, 200, 21)
-BORDER_EDIT = (200, 332, 200, 24)
-READ_ONLY_EDIT = (200, 120, 200, 21)
 BLANK = (4, 150)  # bare form between the edits and the buttons: clBtnFace
 DISABLED_FACE = (0xF0, 0xC0, 0xC0)  # DisabledColor $00C0C0F0 is BGR
 HOLD_DELAY = 0.5  # HoldButton's DropDownDelay

@@ -100,6 +100,22 @@ def gallery_exe():
     return exe
 
 
+# The gallery's title and the client rectangles of its edits, from its form description.
+GALLERY_TITLE = "Vexelo Gallery"
+INTEGER_EDIT = (200, 12, 200, 21)
+REAL_EDIT = (200, 48, 200, 21)
+MAIL_EDIT = (200, 84, 200, 21)
+READ_ONLY_EDIT = (200, 120, 200, 21)
+BORDER_EDIT = (200, 332, 200, 24)
+INK = 96  # a channel below this is text, not background
+
+
+def ink_mask(shot):
+    """The dark pixels of a text, as a set of (x, y): independent of the background colour."""
+    return {(x, y) for y in range(shot.height) for x in range(shot.width)
+            if max(shot.pixel(x, y)) < INK}
+
+
 class GallerySession(vx.E2ETestCase):
     """One X server with openbox and one Wine session for a class of gallery tests."""
 
