@@ -116,7 +116,7 @@ AxisTaps BuildAxis(const Axis& a, int32_t destLimit, int32_t sourceLimit) {
     int64_t sourceLo = INT64_MAX, sourceHi = INT64_MIN;
     auto share = [&](int64_t i, int64_t j) {
         const int64_t covered = std::clamp<int64_t>(j * D - i * S, 0, S);
-        return (covered * (2 * FullWeight) + S) / (2 * S);
+        return (covered * (std::ptrdiff_t{2} * FullWeight) + S) / (2 * S);
     };
     for (int64_t d = activeBegin; d < activeEnd; ++d) {
         int64_t i, lo, hi;
@@ -286,13 +286,14 @@ void AveragingStretch::Tables::Build(const StretchGeometry& g, int32_t sw, int32
         }
         if (k > 0) {
             const Row& above = Rows[k - 1];
-            r.SameAsPrevious = above.Pairs == r.Pairs &&
-                               std::equal(PairWeights.begin() + above.FirstPair,
-                                          PairWeights.begin() + above.FirstPair + above.Pairs,
-                                          PairWeights.begin() + r.FirstPair) &&
-                               std::equal(PairRows.begin() + 2 * above.FirstPair,
-                                          PairRows.begin() + 2 * (above.FirstPair + above.Pairs),
-                                          PairRows.begin() + 2 * r.FirstPair);
+            r.SameAsPrevious =
+                above.Pairs == r.Pairs &&
+                std::equal(PairWeights.begin() + above.FirstPair,
+                           PairWeights.begin() + above.FirstPair + above.Pairs,
+                           PairWeights.begin() + r.FirstPair) &&
+                std::equal(PairRows.begin() + std::ptrdiff_t{2} * above.FirstPair,
+                           PairRows.begin() + std::ptrdiff_t{2} * (above.FirstPair + above.Pairs),
+                           PairRows.begin() + std::ptrdiff_t{2} * r.FirstPair);
         }
     }
     // The horizontal kernels read Taps middle pixels from a pair inside the row: the zeros past

@@ -28,7 +28,8 @@ VX_AVX2 void Vertical(const uint32_t* const* rows, const uint32_t* weightPairs, 
         // Within each 128-bit lane: acc0 pixel 0 (4), acc1 pixel 1 (5), acc2 2 (6), acc3 3 (7).
         __m256i acc0 = round, acc1 = round, acc2 = round, acc3 = round;
         for (int p = 0; p < pairs; ++p) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * p] + x));
+            const __m256i a = _mm256_loadu_si256(
+                reinterpret_cast<const __m256i*>(rows[std::ptrdiff_t{2} * p] + x));
             const __m256i b =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * p + 1] + x));
             const __m256i weights = _mm256_set1_epi32(int(weightPairs[p]));
@@ -52,9 +53,9 @@ VX_AVX2 void Vertical(const uint32_t* const* rows, const uint32_t* weightPairs, 
                                                _mm256_unpackhi_epi32(acc0, acc1));
         const __m256i p13 = _mm256_packs_epi32(_mm256_unpacklo_epi32(acc2, acc3),
                                                _mm256_unpackhi_epi32(acc2, acc3));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + std::ptrdiff_t{4} * x),
                             _mm256_permute2x128_si256(p02, p13, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x + 16),
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + std::ptrdiff_t{4} * x + 16),
                             _mm256_permute2x128_si256(p02, p13, 0x31));
     }
     VerticalScalar(rows, weightPairs, pairs, x, width, out);
@@ -87,9 +88,9 @@ VX_AVX2 void VerticalShort(const uint32_t* const* rows, const uint32_t* weights,
         gx = _mm256_shuffle_epi8(gx, toPairs);             // G0 G1 X0 X1 G2 G3 X2 X3 | pixels 4-7
         const __m256i p02 = _mm256_unpacklo_epi32(br, gx); // pairs 0 | 2
         const __m256i p13 = _mm256_unpackhi_epi32(br, gx); // pairs 1 | 3
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + std::ptrdiff_t{4} * x),
                             _mm256_permute2x128_si256(p02, p13, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x + 16),
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + std::ptrdiff_t{4} * x + 16),
                             _mm256_permute2x128_si256(p02, p13, 0x31));
     }
     VerticalShortScalar(rows, weights, taps, x, width, out);
@@ -115,12 +116,13 @@ VX_AVX2_INLINE __m256i WideTaps(const int16_t* in, const uint32_t* weights, int 
     __m256i acc = _mm256_madd_epi16(Load(in), Load(weights));
     int k = 4;
     for (; k + 4 <= taps; k += 4) {
-        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(Load(in + 4 * k), Load(weights + 2 * k)));
+        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(Load(in + std::ptrdiff_t{4} * k),
+                                                      Load(weights + std::ptrdiff_t{2} * k)));
     }
     if (k < taps) {
-        const __m128i last =
-            _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * k)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 2 * k)));
+        const __m128i last = _mm_madd_epi16(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + std::ptrdiff_t{4} * k)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + std::ptrdiff_t{2} * k)));
         acc = _mm256_add_epi32(acc, _mm256_zextsi128_si256(last));
     }
     return acc;
@@ -157,8 +159,8 @@ VX_AVX2_INLINE int ManyTaps(const int16_t* in, const int32_t* start, const uint3
         for (int i = 0; i < 4; ++i) {
             const int e = d + 2 * i;
             const uint32_t* w = weights + std::size_t(e) * step;
-            s[i] = Fold(WideTaps<Fixed>(in + 8 * start[e], w, taps),
-                        WideTaps<Fixed>(in + 8 * start[e + 1], w + step, taps));
+            s[i] = Fold(WideTaps<Fixed>(in + std::ptrdiff_t{8} * start[e], w, taps),
+                        WideTaps<Fixed>(in + std::ptrdiff_t{8} * start[e + 1], w + step, taps));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + d), Pack8(s[0], s[1], s[2], s[3]));
     }
@@ -172,10 +174,14 @@ VX_AVX2 void Horizontal(const int16_t* in, const int32_t* start, const uint32_t*
     if (taps == 2) {
         for (; d + 8 <= count; d += 8) {
             const uint32_t* w = weights + std::size_t(d) * 4;
-            const __m256i s01 = TwoTaps(in + 8 * start[d], in + 8 * start[d + 1], w);
-            const __m256i s23 = TwoTaps(in + 8 * start[d + 2], in + 8 * start[d + 3], w + 8);
-            const __m256i s45 = TwoTaps(in + 8 * start[d + 4], in + 8 * start[d + 5], w + 16);
-            const __m256i s67 = TwoTaps(in + 8 * start[d + 6], in + 8 * start[d + 7], w + 24);
+            const __m256i s01 = TwoTaps(in + std::ptrdiff_t{8} * start[d],
+                                        in + std::ptrdiff_t{8} * start[d + 1], w);
+            const __m256i s23 = TwoTaps(in + std::ptrdiff_t{8} * start[d + 2],
+                                        in + std::ptrdiff_t{8} * start[d + 3], w + 8);
+            const __m256i s45 = TwoTaps(in + std::ptrdiff_t{8} * start[d + 4],
+                                        in + std::ptrdiff_t{8} * start[d + 5], w + 16);
+            const __m256i s67 = TwoTaps(in + std::ptrdiff_t{8} * start[d + 6],
+                                        in + std::ptrdiff_t{8} * start[d + 7], w + 24);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + d), Pack8(s01, s23, s45, s67));
         }
     } else if (taps == 4) {

@@ -11,7 +11,7 @@ void VerticalScalar(const uint32_t* const* rows, const uint32_t* weightPairs, in
         for (int p = 0; p < pairs; ++p) {
             const int32_t wa = int16_t(weightPairs[p] & 0xFFFF);
             const int32_t wb = int16_t(weightPairs[p] >> 16);
-            const uint32_t a = rows[2 * p][x];
+            const uint32_t a = rows[std::ptrdiff_t{2} * p][x];
             const uint32_t b = rows[2 * p + 1][x];
             for (int c = 0; c < 4; ++c) {
                 acc[c] += wa * int32_t(a >> (8 * c) & 0xFF) + wb * int32_t(b >> (8 * c) & 0xFF);
@@ -45,13 +45,13 @@ void VerticalShortScalar(const uint32_t* const* rows, const uint32_t* weights, i
 void HorizontalScalar(const int16_t* in, const int32_t* start, const uint32_t* weights, int taps,
                       int count, uint32_t* out) {
     for (int d = 0; d < count; ++d) {
-        const int16_t* p = in + 8 * start[d];
+        const int16_t* p = in + std::ptrdiff_t{8} * start[d];
         const uint32_t* w = weights + std::size_t(d) * std::size_t(taps) * 2;
         uint32_t pixel = 0;
         for (int c = 0; c < 3; ++c) {
             int32_t acc = 1 << (FinalShift - 1);
             for (int k = 0; k < taps; ++k) {
-                const uint32_t pair = w[4 * (k / 2)];
+                const uint32_t pair = w[std::ptrdiff_t{4} * (k / 2)];
                 const int32_t weight = int16_t(k % 2 == 0 ? pair & 0xFFFF : pair >> 16);
                 acc += weight * int32_t(p[MiddleIndex(k, c)]);
             }

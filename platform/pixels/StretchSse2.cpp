@@ -38,7 +38,8 @@ VX_SSE2 void Vertical(const uint32_t* const* rows, const uint32_t* weightPairs, 
     for (; x + 4 <= width; x += 4) {
         __m128i acc0 = round, acc1 = round, acc2 = round, acc3 = round;
         for (int p = 0; p < pairs; ++p) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p] + x));
+            const __m128i a =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[std::ptrdiff_t{2} * p] + x));
             const __m128i b =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * p + 1] + x));
             VerticalPair(a, b, _mm_set1_epi32(int(weightPairs[p])), acc0, acc1, acc2, acc3);
@@ -52,8 +53,8 @@ VX_SSE2 void Vertical(const uint32_t* const* rows, const uint32_t* weightPairs, 
             _mm_packs_epi32(_mm_unpacklo_epi32(acc0, acc1), _mm_unpackhi_epi32(acc0, acc1));
         const __m128i pair1 =
             _mm_packs_epi32(_mm_unpacklo_epi32(acc2, acc3), _mm_unpackhi_epi32(acc2, acc3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), pair0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 8), pair1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::ptrdiff_t{4} * x), pair0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::ptrdiff_t{4} * x + 8), pair1);
     }
     VerticalScalar(rows, weightPairs, pairs, x, width, out);
 }
@@ -77,8 +78,10 @@ VX_SSE2 void VerticalShort(const uint32_t* const* rows, const uint32_t* weights,
         // B0 R0 B1 R1 B2 R2 B3 R3 into B0 B1 R0 R1 B2 B3 R2 R3, and the same for G X.
         br = _mm_shufflehi_epi16(_mm_shufflelo_epi16(br, 0xD8), 0xD8);
         gx = _mm_shufflehi_epi16(_mm_shufflelo_epi16(gx, 0xD8), 0xD8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_unpacklo_epi32(br, gx));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 8), _mm_unpackhi_epi32(br, gx));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::ptrdiff_t{4} * x),
+                         _mm_unpacklo_epi32(br, gx));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::ptrdiff_t{4} * x + 8),
+                         _mm_unpackhi_epi32(br, gx));
     }
     VerticalShortScalar(rows, weights, taps, x, width, out);
 }
@@ -110,7 +113,8 @@ VX_SSE2_INLINE __m128i Taps(const int16_t* in, const uint32_t* weights, int taps
     }
     __m128i acc = TwoTaps(in, weights);
     for (int k = 2; k < taps; k += 2) {
-        acc = _mm_add_epi32(acc, TwoTaps(in + 4 * k, weights + 2 * k));
+        acc = _mm_add_epi32(acc,
+                            TwoTaps(in + std::ptrdiff_t{4} * k, weights + std::ptrdiff_t{2} * k));
     }
     return acc;
 }
@@ -122,10 +126,12 @@ VX_SSE2_INLINE int ManyTaps(const int16_t* in, const int32_t* start, const uint3
     int d = 0;
     for (; d + 4 <= count; d += 4) {
         const uint32_t* w = weights + std::size_t(d) * step;
-        const __m128i s0 = Taps<Fixed>(in + 8 * start[d], w, taps);
-        const __m128i s1 = Taps<Fixed>(in + 8 * start[d + 1], w + step, taps);
-        const __m128i s2 = Taps<Fixed>(in + 8 * start[d + 2], w + 2 * step, taps);
-        const __m128i s3 = Taps<Fixed>(in + 8 * start[d + 3], w + 3 * step, taps);
+        const __m128i s0 = Taps<Fixed>(in + std::ptrdiff_t{8} * start[d], w, taps);
+        const __m128i s1 = Taps<Fixed>(in + std::ptrdiff_t{8} * start[d + 1], w + step, taps);
+        const __m128i s2 =
+            Taps<Fixed>(in + std::ptrdiff_t{8} * start[d + 2], w + std::ptrdiff_t{2} * step, taps);
+        const __m128i s3 =
+            Taps<Fixed>(in + std::ptrdiff_t{8} * start[d + 3], w + std::ptrdiff_t{3} * step, taps);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + d), Pack4(s0, s1, s2, s3));
     }
     return d;
