@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     int32_t v[8];
     for (int i = 0; i < 8; ++i) {
-        v[i] = Value(data + 5 * i);
+        v[i] = Value(data + std::ptrdiff_t{5} * i);
     }
     const StretchGeometry g{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
     const int32_t sw = data[40] % 41, sh = data[41] % 41;

@@ -184,7 +184,7 @@ TEST(AffectedRows, RestretchingThemEqualsAWholeStretch) {
         const int32_t r0 = pick(0, sh - 1);
         const int32_t r1 = pick(r0 + 1, sh);
         for (int32_t y = r0; y < r1; ++y) {
-            after.Pixels[size_t(y * sw + pick(0, sw - 1))] ^= 0x00FF00FF;
+            after.Pixels[size_t(y) * size_t(sw) + size_t(pick(0, sw - 1))] ^= 0x00FF00FF;
         }
         Picture shown(dw, dh, dw, 0), whole(dw, dh, dw, 0);
         AveragingStretch engine;
@@ -192,8 +192,10 @@ TEST(AffectedRows, RestretchingThemEqualsAWholeStretch) {
         const RowSpan rows = AffectedRows(g, {r0, r1}, dh);
         StretchGeometry band = g;
         band.DestY -= rows.First;
-        engine.Run(after.View(),
-                   {shown.Pixels.data() + rows.First * dw, dw, rows.End - rows.First, dw}, band);
+        engine.Run(
+            after.View(),
+            {shown.Pixels.data() + std::ptrdiff_t{rows.First} * dw, dw, rows.End - rows.First, dw},
+            band);
         engine.Run(after.View(), whole.Edit(), g);
         ASSERT_EQ(shown.Pixels, whole.Pixels);
     }

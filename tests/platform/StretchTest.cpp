@@ -254,14 +254,14 @@ TEST_P(StretchEveryIsa, GivesTheSamePixelsAsScalar) {
 
 TEST_P(StretchEveryIsa, ReadsRowsThroughTheStride) {
     const Image packed = Noise(9, 5, 4);
-    std::vector<uint32_t> wide(13 * 5, 0xABCDEF);
+    std::vector<uint32_t> wide(size_t{13} * 5, 0xABCDEF);
     for (int y = 0; y < 5; ++y) {
         std::copy_n(&packed.Pixels[size_t(y) * 9], 9, &wide[size_t(y) * 13]);
     }
     Image want(17, 11), got(17, 11);
     const StretchGeometry g{0, 0, 17, 11, 0, 0, 9, 5};
     Average(packed, want, g);
-    std::vector<uint32_t> out(20 * 11, 0x55);
+    std::vector<uint32_t> out(size_t{20} * 11, 0x55);
     AveragingStretch engine;
     engine.UseIsa(GetParam());
     engine.Run({wide.data(), 9, 5, 13}, {out.data(), 17, 11, 20}, g);
@@ -283,7 +283,7 @@ TEST_P(StretchEveryIsa, ReadsBottomUpRowsThroughANegativeStride) {
     Average(topDown, want, g);
     AveragingStretch engine;
     engine.UseIsa(GetParam());
-    engine.Run({&bottomUp[5 * 11], 11, 6, -11}, got.View(), g);
+    engine.Run({&bottomUp[size_t{5} * 11], 11, 6, -11}, got.View(), g);
     EXPECT_EQ(got.Pixels, want.Pixels);
 }
 
