@@ -57,20 +57,7 @@ def probe_exe():
     prebuilt = os.environ.get("VX_PROBE_EXE")
     if prebuilt:
         return prebuilt
-    compiler = shutil.which("x86_64-w64-mingw32-gcc-posix") or shutil.which(
-        "x86_64-w64-mingw32-gcc")
-    if compiler is None:
-        raise unittest.SkipTest("x86_64 mingw compiler not installed")
-    out_dir = os.path.join(vx.build_dir(), "e2e-fixtures")
-    os.makedirs(out_dir, exist_ok=True)
-    exe = os.path.join(out_dir, "probe.exe")
-    if not os.path.exists(exe) or os.path.getmtime(exe) < os.path.getmtime(PROBE_SOURCE):
-        fd, tmp = tempfile.mkstemp(suffix=".exe", dir=out_dir)
-        os.close(fd)
-        subprocess.run([compiler, "-municode", "-mwindows", "-Wall", "-Wextra", "-Werror", "-O1",
-                        "-o", tmp, PROBE_SOURCE, "-lshell32"], check=True)
-        os.replace(tmp, exe)  # atomic: a parallel run never sees a half-written file
-    return exe
+    return vx.mingw_fixture(PROBE_SOURCE, "-mwindows", "-lshell32")
 
 
 def parse_report(app, what="shown"):

@@ -12,10 +12,8 @@ change asked through Wine, as the display settings of Windows ask for one
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -30,20 +28,7 @@ SMALL = (1280, 800)
 
 def display_mode_exe():
     """fixtures/display_mode.c built with mingw into the build tree."""
-    compiler = shutil.which("x86_64-w64-mingw32-gcc-posix") or shutil.which(
-        "x86_64-w64-mingw32-gcc")
-    if compiler is None:
-        raise unittest.SkipTest("x86_64 mingw compiler not installed")
-    out_dir = os.path.join(vx.build_dir(), "e2e-fixtures")
-    os.makedirs(out_dir, exist_ok=True)
-    exe = os.path.join(out_dir, "display_mode.exe")
-    if not os.path.exists(exe) or os.path.getmtime(exe) < os.path.getmtime(DISPLAY_MODE_SOURCE):
-        fd, tmp = tempfile.mkstemp(suffix=".exe", dir=out_dir)
-        os.close(fd)
-        subprocess.run([compiler, "-municode", "-Wall", "-Wextra", "-Werror", "-O1", "-o", tmp,
-                        DISPLAY_MODE_SOURCE], check=True)
-        os.replace(tmp, exe)  # atomic: a parallel run never sees a half-written file
-    return exe
+    return vx.mingw_fixture(DISPLAY_MODE_SOURCE)
 
 
 class ScreenShrinks(vx.E2ETestCase):

@@ -10,8 +10,10 @@ import contextlib
 import functools
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -23,6 +25,25 @@ from vx_process import (DEFAULT_TIMEOUT, build_dir, output_dir,  # noqa: E402,F4
 from vx_wine import (FONT_LINKS, FONT_REPLACEMENTS, WINE64, WINESERVER,  # noqa: E402,F401
                      WineApp, WinePrefix, font_replacements)
 from vx_xserver import Patch, Rect, ShownImage, XServer  # noqa: E402,F401
+
+
+def mingw_fixture(source, *flags):
+    """A small Windows test program, built once with the x86_64 mingw compiler into the build
+    tree (again when its source is newer); `flags` go to the compiler after the source."""
+    compiler = shutil.which("x86_64-w64-mingw32-gcc-posix") or shutil.which(
+        "x86_64-w64-mingw32-gcc")
+    if compiler is None:
+        raise unittest.SkipTest("x86_64 mingw compiler not installed")
+    out_dir = os.path.join(build_dir(), "e2e-fixtures")
+    os.makedirs(out_dir, exist_ok=True)
+    exe = os.path.join(out_dir, os.path.splitext(os.path.basename(source))[0] + ".exe")
+    if not os.path.exists(exe) or os.path.getmtime(exe) < os.path.getmtime(source):
+        fd, tmp = tempfile.mkstemp(suffix=".exe", dir=out_dir)
+        os.close(fd)
+        subprocess.run([compiler, "-municode", "-Wall", "-Wextra", "-Werror", "-O1", "-o", tmp,
+                        source, *flags], check=True)
+        os.replace(tmp, exe)  # atomic: a parallel run never sees a half-written file
+    return exe
 
 
 class E2ETestCase(unittest.TestCase):
