@@ -116,6 +116,19 @@ bool RegisterEmbeddedResource(const char* name, const char* text) {
     return true;
 }
 
+} // namespace vx::headless
+
+namespace vx::backend {
+
+// What the generated code of embedded resources calls in every native backend.
+bool RegisterEmbeddedResource(const char* name, const char* text) {
+    return headless::RegisterEmbeddedResource(name, text);
+}
+
+} // namespace vx::backend
+
+namespace vx::headless {
+
 TRect FrameInsets(backend::Frame frame) {
     switch (frame) {
     case backend::Frame::Sizeable:

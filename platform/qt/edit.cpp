@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: MIT
+// The single-line edit: a QLineEdit whose keys and characters go through the GUI layer first.
+// The layer may use a key up (the edit never sees it), refuse a character or change it, as the
+// desktop's edit lets its window procedure do, so the validated edits behave the same here.
+#include "platform/qt/qt.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+
+namespace vx::qt {
+namespace {
+
+class LineEdit final : public QLineEdit {
+public:
+    LineEdit(uintptr_t id, QWidget* parent) : QLineEdit(parent), FId(id) {
+        setFocusPolicy(Qt::ClickFocus);
+        setContextMenuPolicy(Qt::DefaultContextMenu);
+        connect(this, &QLineEdit::textChanged, this, [this] {
+            if (!FQuiet) {
+                backend::Event e{.Kind = backend::EventKind::Changed, .Window = Handle(FId)};
+                Send(e);
+            }
+        });
+    }
+
+    // Sets the text without a change event of its own.
+    void SetQuietly(const QString& text) {
+        FQuiet = true;
+        setText(text);
+        FQuiet = false;
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        Win* w = FindId(FId);
+        if (w == nullptr) {
+            return QLineEdit::event(event);
+        }
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            event->accept(); // every key comes here, none is a shortcut of the application
+            return true;
+        case QEvent::KeyPress:
+            Key(*w, static_cast<QKeyEvent*>(event));
+            return true;
+        case QEvent::KeyRelease: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->isAutoRepeat() || !SendKeyUp(*w, *k)) {
+                QLineEdit::event(event);
+            }
+            return true;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut: {
+            const bool result = QLineEdit::event(event);
+            backend::Event e{.Kind = event->type() == QEvent::FocusIn
+                                         ? backend::EventKind::FocusIn
+                                         : backend::EventKind::FocusOut,
+                             .Window = Handle(FId)};
+            Send(e);
+            return result;
+        }
+        default:
+            return QLineEdit::event(event);
+        }
+    }
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    void Key(Win& w, QKeyEvent* k) {
+        const uintptr_t id = FId;
+        const bool used = SendKeyDown(w, *k);
+        const std::u16string typed = CharsOf(*k);
+        std::u16string passed;
+        for (char16_t ch : typed) {
+            Win* still = FindId(id);
+            if (still == nullptr) {
+                return;
+            }
+            if (const char16_t out = SendChar(*still, ch, k->modifiers()); out != 0) {
+                passed.push_back(out);
+            }
+        }
+        if (FindId(id) == nullptr) {
+            return;
+        }
+        if (!used && passed == typed) {
+            QLineEdit::keyPressEvent(k); // as it came: editing keys, shortcuts and typing
+            return;
+        }
+        if (!used && typed.empty()) {
+            QLineEdit::keyPressEvent(k);
+            return;
+        }
+        // What is left of the key: the characters the layer let through, as typing.
+        for (char16_t ch : passed) {
+            if (ch == 8) {
+                QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier,
+                               QString(QChar(8)));
+                QLineEdit::keyPressEvent(&back);
+            } else if (ch >= 32) {
+                QKeyEvent type(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                               QString(QChar(ch)));
+                QLineEdit::keyPressEvent(&type);
+            }
+        }
+    }
+
+    uintptr_t FId;
+    bool FQuiet = false;
+};
+
+LineEdit* AsEdit(const Win* w) {
+    return w != nullptr && w->Edit ? static_cast<LineEdit*>(w->Widget.data()) : nullptr;
+}
+
+} // namespace
+
+QWidget* CreateEditWidget(Win& w, QWidget* parent) {
+    auto* edit = new LineEdit(w.Id, parent);
+    edit->setFrame(w.Params.SunkenEdge);
+    if (!w.Params.SunkenEdge) {
+        // Without an edge the text starts at the client area's top-left corner.
+        edit->setTextMargins(0, 0, 0, 0);
+        edit->setContentsMargins(0, 0, 0, 0);
+        edit->setStyleSheet(
+            QStringLiteral("QLineEdit { border: none; padding: 0px; margin: 0px; }"));
+    }
+    edit->SetQuietly(
+        QString::fromUtf16(w.Params.Caption.data(), qsizetype(w.Params.Caption.size())));
+    return edit;
+}
+
+void ApplyEditStyle(Win& w) {
+    if (LineEdit* edit = AsEdit(&w)) {
+        switch (w.WindowLong & 3) {
+        case 1:
+            edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+            break;
+        case 2:
+            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            break;
+        default:
+            edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        }
+    }
+}
+
+} // namespace vx::qt
+
+namespace vx::backend {
+
+using namespace vx::qt;
+
+std::u16string GetText(wapi::HWND edit) {
+    const LineEdit* e = AsEdit(Find(edit));
+    if (e == nullptr) {
+        return u"";
+    }
+    const QString text = e->text();
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+}
+
+void SetText(wapi::HWND edit, const std::u16string& text) {
+    Win* w = Find(edit);
+    LineEdit* e = AsEdit(w);
+    if (e == nullptr) {
+        return;
+    }
+    e->SetQuietly(QString::fromUtf16(text.data(), qsizetype(text.size())));
+    e->setCursorPosition(0);
+    // As the desktop's edit: every change of the text is told, the same text set again too.
+    Event changed{.Kind = EventKind::Changed, .Window = edit};
+    Send(changed);
+}
+
+void GetSelection(wapi::HWND edit, int& start, int& length) {
+    const LineEdit* e = AsEdit(Find(edit));
+    start = 0;
+    length = 0;
+    if (e == nullptr) {
+        return;
+    }
+    if (e->hasSelectedText()) {
+        start = e->selectionStart();
+        length = e->selectionLength();
+    } else {
+        start = e->cursorPosition();
+    }
+}
+
+void SetSelection(wapi::HWND edit, int start, int length) {
+    LineEdit* e = AsEdit(Find(edit));
+    if (e == nullptr) {
+        return;
+    }
+    const int size = int(e->text().size());
+    start = std::clamp(start, 0, size);
+    length = std::clamp(length, 0, size - start);
+    if (length == 0) {
+        e->setCursorPosition(start);
+    } else {
+        e->setSelection(start, length);
+    }
+}
+
+void SetReadOnly(wapi::HWND edit, bool readOnly) {
+    if (LineEdit* e = AsEdit(Find(edit))) {
+        e->setReadOnly(readOnly);
+    }
+}
+
+void SetColors(wapi::HWND control, TColor background, TColor text) {
+    Win* w = Find(control);
+    if (w == nullptr || w->Widget == nullptr) {
+        return;
+    }
+    QPalette palette = w->Widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, QColorOf(background));
+        palette.setColor(group, QPalette::Window, QColorOf(background));
+        palette.setColor(group, QPalette::Text, QColorOf(text));
+    }
+    w->Widget->setPalette(palette);
+    w->Widget->update();
+}
+
+void SetFont(wapi::HWND control, const FontDesc& font) {
+    Win* w = Find(control);
+    if (w != nullptr && w->Widget != nullptr) {
+        w->Widget->setFont(FontFor(font));
+    }
+}
+
+} // namespace vx::backend

@@ -1,0 +1,467 @@
+// SPDX-License-Identifier: MIT
+// Windows: our own objects, each shown by a widget. A top-level window's bounds include the
+// frame the window manager draws; its client area is the widget.
+#include "platform/qt/qt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace vx::qt {
+namespace {
+
+const uintptr_t DesktopId = 0x10;
+
+std::map<uintptr_t, std::unique_ptr<Win>>& Windows() {
+    // Never destroyed: the application object may still destroy windows at exit.
+    static auto& windows = *new std::map<uintptr_t, std::unique_ptr<Win>>;
+    return windows;
+}
+
+const char* const WinProperty = "vexeloWindow";
+
+// The frame the window manager last put around a window of each kind, so that a window rectangle
+// can be told for a client size before the window shows.
+std::map<backend::Frame, QMargins>& KnownFrames() {
+    static auto& frames = *new std::map<backend::Frame, QMargins>;
+    return frames;
+}
+
+QMargins FrameOf(const Win& w) {
+    if (w.Params.Parent != nullptr || w.Params.Border == backend::Frame::None) {
+        return {};
+    }
+    const QWidget* widget = w.Widget.data();
+    if (widget != nullptr && widget->isVisible()) {
+        const QRect outer = widget->frameGeometry();
+        const QRect inner = widget->geometry();
+        const QMargins m{inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+        if (!m.isNull()) {
+            KnownFrames()[w.Params.Border] = m;
+        }
+        return m;
+    }
+    const auto it = KnownFrames().find(w.Params.Border);
+    return it != KnownFrames().end() ? it->second : QMargins{};
+}
+
+// Our windows take no focus by themselves and move it by no key: the GUI layer decides both.
+class Surface final : public QWidget {
+public:
+    Surface(uintptr_t id, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+        setProperty(WinProperty, QVariant::fromValue<qulonglong>(id));
+        setFocusPolicy(Qt::NoFocus);
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        Win* w = FromWidget(this);
+        if (w == nullptr) {
+            return QWidget::event(event);
+        }
+        switch (event->type()) {
+        case QEvent::Paint:
+            HandlePaint(*w, *this, event);
+            return true;
+        case QEvent::Close: {
+            event->ignore(); // the GUI layer decides whether and how the window goes
+            backend::Event e{.Kind = backend::EventKind::Close, .Window = Handle(w->Id)};
+            Send(e);
+            return true;
+        }
+        case QEvent::Resize:
+            HandleResize(*w);
+            return true;
+        case QEvent::Move: {
+            FrameOf(*w);
+            backend::Event e{.Kind = backend::EventKind::Moved, .Window = Handle(w->Id)};
+            Send(e);
+            return true;
+        }
+        default:
+            break;
+        }
+        if (HandleInput(*w, event)) {
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    bool focusNextPrevChild(bool) override { return false; }
+};
+
+Qt::WindowFlags FlagsOf(const backend::WindowParams& p) {
+    if (p.Parent != nullptr) {
+        return Qt::Widget;
+    }
+    Qt::WindowFlags f = p.Border == backend::Frame::Dialog ? Qt::Dialog : Qt::Window;
+    if (p.Border == backend::Frame::None) {
+        f |= Qt::FramelessWindowHint;
+    } else {
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (p.SystemMenu) {
+            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        }
+        if (p.MinimizeBox) {
+            f |= Qt::WindowMinimizeButtonHint;
+        }
+        if (p.MaximizeBox) {
+            f |= Qt::WindowMaximizeButtonHint;
+        }
+    }
+    if (p.StayOnTop) {
+        f |= Qt::WindowStaysOnTopHint;
+    }
+    return f;
+}
+
+// Windows of a fixed frame keep the size the program gives them.
+void KeepSize(Win& w, QSize size) {
+    QWidget* widget = w.Widget.data();
+    const bool fixed = w.Params.Parent == nullptr && (w.Params.Border == backend::Frame::Single ||
+                                                      w.Params.Border == backend::Frame::Dialog);
+    if (fixed) {
+        widget->setFixedSize(size);
+    } else {
+        widget->resize(size);
+    }
+}
+
+void PlaceWidget(Win& w, TRect b) {
+    QWidget* widget = w.Widget.data();
+    if (w.Params.Parent != nullptr) {
+        widget->setGeometry(b.Left, b.Top, std::max(0, b.Width()), std::max(0, b.Height()));
+    } else {
+        const QMargins m = FrameOf(w);
+        widget->move(b.Left, b.Top);
+        KeepSize(w, QSize(std::max(1, b.Width() - m.left() - m.right()),
+                          std::max(1, b.Height() - m.top() - m.bottom())));
+    }
+    FitImage(w);
+}
+
+bool IsDesktopId(uintptr_t id) {
+    return id == DesktopId;
+}
+
+} // namespace
+
+Win* FindId(uintptr_t id) {
+    const auto it = Windows().find(id);
+    return it != Windows().end() ? it->second.get() : nullptr;
+}
+
+Win* Find(wapi::HWND window) {
+    return FindId(reinterpret_cast<uintptr_t>(window));
+}
+
+wapi::HWND Handle(uintptr_t id) {
+    return reinterpret_cast<wapi::HWND>(id);
+}
+
+std::vector<uintptr_t> TopLevelIds() {
+    std::vector<uintptr_t> ids;
+    for (const auto& [id, w] : Windows()) {
+        if (w->Params.Parent == nullptr) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+Win* FromWidget(const QWidget* widget) {
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    const QVariant id = widget->property(WinProperty);
+    return id.isValid() ? FindId(uintptr_t(id.toULongLong())) : nullptr;
+}
+
+void FitImage(Win& w) {
+    const QWidget* widget = w.Widget.data();
+    const QSize size = widget != nullptr ? widget->size() : QSize();
+    if (w.Image.size() == size && !w.Image.isNull()) {
+        return;
+    }
+    QImage image(std::max(size.width(), 1), std::max(size.height(), 1), QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(PixelOf(w.Params.Background)));
+    if (!w.Image.isNull()) {
+        QPainter p(&image);
+        p.drawImage(0, 0, w.Image);
+    }
+    w.Image = std::move(image);
+    const int e = w.Edge;
+    if (e > 0) {
+        // The system's sunken edge: shadow and highlight outside, dark shadow and light inside.
+        const QRect r = w.Image.rect();
+        QPainter p(&w.Image);
+        const auto ring = [&p](QRect q, TColor topLeft, TColor bottomRight) {
+            p.fillRect(QRect(q.left(), q.top(), q.width() - 1, 1), QColorOf(topLeft));
+            p.fillRect(QRect(q.left(), q.top(), 1, q.height() - 1), QColorOf(topLeft));
+            p.fillRect(QRect(q.left(), q.bottom(), q.width(), 1), QColorOf(bottomRight));
+            p.fillRect(QRect(q.right(), q.top(), 1, q.height()), QColorOf(bottomRight));
+        };
+        ring(r, 0xFF000010, 0xFF000014);
+        ring(r.adjusted(1, 1, -1, -1), 0xFF000015, 0xFF000016);
+    }
+    w.ClientDc.Target = &w.Image;
+    w.ClientDc.Clip =
+        QRect(e, e, std::max(0, size.width() - 2 * e), std::max(0, size.height() - 2 * e));
+    w.WindowDc.Target = &w.Image;
+    ++w.Epoch;
+    w.NeedsPaint = true;
+}
+
+void HandleResize(Win& w) {
+    FrameOf(w);
+    FitImage(w);
+    backend::Event e{.Kind = backend::EventKind::Resized, .Window = Handle(w.Id)};
+    Send(e);
+}
+
+void HandlePaint(Win& w, QWidget& widget, QEvent* event) {
+    FitImage(w);
+    if (w.NeedsPaint) {
+        w.NeedsPaint = false;
+        backend::Event e{.Kind = backend::EventKind::Paint,
+                         .Window = Handle(w.Id),
+                         .Dc = reinterpret_cast<wapi::HDC>(&w.ClientDc)};
+        Send(e);
+    }
+    if (FindId(w.Id) == nullptr) {
+        return; // the paint handler destroyed the window
+    }
+    const QRect r = static_cast<QPaintEvent*>(event)->rect();
+    QPainter p(&widget);
+    p.drawImage(r, w.Image, r);
+}
+
+void Touched(const Dc& dc, QRect rect, bool repeatedCopy) {
+    if (dc.Window == 0 || !OnMainThread()) {
+        return;
+    }
+    Win* w = FindId(dc.Window);
+    if (w == nullptr || w->Widget.isNull()) {
+        return;
+    }
+    if (!repeatedCopy) {
+        ++w->Epoch;
+    }
+    w->Widget->update(rect);
+}
+
+QRect DrawableRect(const Dc& dc) {
+    const QRect all = dc.Target != nullptr ? dc.Target->rect() : QRect();
+    return dc.Clip.isNull() ? all : dc.Clip.intersected(all);
+}
+
+} // namespace vx::qt
+
+namespace vx::backend {
+
+using namespace vx::qt;
+
+wapi::HWND CreateWindow(const WindowParams& params) {
+    EnsureApp();
+    static uintptr_t next = 0x1000;
+    const uintptr_t id = next++;
+    if (IsDesktopId(id)) {
+        return nullptr;
+    }
+    auto owned = std::make_unique<Win>();
+    Win& w = *owned;
+    w.Id = id;
+    w.Params = params;
+    w.Edge =
+        params.Parent != nullptr && params.SunkenEdge && params.Class != WindowClass::Edit ? 2 : 0;
+    w.Edit = params.Class == WindowClass::Edit;
+    w.ClientDc.Window = id;
+    w.ClientDc.Origin = {-w.Edge, -w.Edge};
+    w.WindowDc.Window = id;
+    Win* parent = Find(params.Parent);
+    QWidget* parentWidget = parent != nullptr ? parent->Widget.data() : nullptr;
+    Windows()[id] = std::move(owned);
+    if (w.Edit) {
+        w.Widget = CreateEditWidget(w, parentWidget);
+    } else {
+        w.Widget = new Surface(id, parentWidget, FlagsOf(params));
+    }
+    QWidget* widget = w.Widget.data();
+    widget->setProperty(WinProperty, QVariant::fromValue<qulonglong>(id));
+    if (params.Parent == nullptr) {
+        widget->setWindowTitle(
+            QString::fromUtf16(params.Caption.data(), qsizetype(params.Caption.size())));
+        if (params.Alpha < 255) {
+            widget->setWindowOpacity(params.Alpha / 255.0);
+        }
+        // An owned window stays above its owner, as a transient window of it.
+        Win* owner = Find(params.Owner);
+        if (owner != nullptr && owner->Widget != nullptr) {
+            widget->winId();
+            owner->Widget->winId();
+            widget->windowHandle()->setTransientParent(owner->Widget->windowHandle());
+        }
+    }
+    if (parent != nullptr) {
+        parent->Children.push_back(id);
+    }
+    PlaceWidget(w, params.Bounds);
+    return Handle(id);
+}
+
+void DestroyWindow(wapi::HWND window) {
+    Win* w = Find(window);
+    if (w == nullptr) {
+        return;
+    }
+    for (uintptr_t child : std::vector<uintptr_t>(w->Children)) {
+        DestroyWindow(Handle(child));
+    }
+    if (Win* parent = Find(w->Params.Parent)) {
+        std::erase(parent->Children, w->Id);
+    }
+    if (QWidget* widget = w->Widget.data()) {
+        if (QWidget::mouseGrabber() == widget) {
+            widget->releaseMouse();
+        }
+        widget->setProperty(WinProperty, QVariant());
+        widget->hide();
+        DeleteLater(widget);
+    }
+    Windows().erase(w->Id);
+}
+
+void ShowWindow(wapi::HWND window, bool visible) {
+    Win* w = Find(window);
+    if (w == nullptr || w->Widget == nullptr || w->Widget->isVisibleTo(nullptr) == visible) {
+        return;
+    }
+    if (visible) {
+        w->NeedsPaint = true;
+        w->Widget->show();
+        if (w->Params.Parent == nullptr) {
+            w->Widget->raise();
+            w->Widget->activateWindow();
+        }
+    } else {
+        w->Widget->hide();
+    }
+}
+
+void SetWindowBounds(wapi::HWND window, TRect bounds) {
+    if (Win* w = Find(window); w != nullptr && w->Widget != nullptr) {
+        PlaceWidget(*w, bounds);
+    }
+}
+
+TRect GetWindowBounds(wapi::HWND window) {
+    const Win* w = Find(window);
+    if (w == nullptr || w->Widget == nullptr) {
+        return {};
+    }
+    const QWidget* widget = w->Widget.data();
+    if (w->Params.Parent != nullptr) {
+        const QRect g = widget->geometry();
+        return Bounds(g.x(), g.y(), g.width(), g.height());
+    }
+    const QMargins m = FrameOf(*w);
+    const QPoint at = widget->pos(); // the frame's position for a top-level window
+    const QSize size = widget->size();
+    return Bounds(at.x(), at.y(), size.width() + m.left() + m.right(),
+                  size.height() + m.top() + m.bottom());
+}
+
+TRect GetClientRect(wapi::HWND window) {
+    const Win* w = Find(window);
+    if (w == nullptr || w->Widget == nullptr) {
+        return {};
+    }
+    const QSize size = w->Widget->size();
+    return {0, 0, std::max(0, size.width() - 2 * w->Edge),
+            std::max(0, size.height() - 2 * w->Edge)};
+}
+
+TPoint ClientToScreen(wapi::HWND window, TPoint point) {
+    const Win* w = Find(window);
+    if (w == nullptr || w->Widget == nullptr) {
+        return point;
+    }
+    const QPoint p = w->Widget->mapToGlobal(QPoint(point.X + w->Edge, point.Y + w->Edge));
+    return {p.x(), p.y()};
+}
+
+TRect WindowRectForClient(const WindowParams& params, TRect client) {
+    if (params.Parent != nullptr || params.Border == Frame::None) {
+        return client;
+    }
+    const auto it = KnownFrames().find(params.Border);
+    const QMargins m = it != KnownFrames().end() ? it->second : QMargins{};
+    return {client.Left - m.left(), client.Top - m.top(), client.Right + m.right(),
+            client.Bottom + m.bottom()};
+}
+
+void SetCaption(wapi::HWND window, const std::u16string& caption) {
+    if (Win* w = Find(window); w != nullptr && w->Widget != nullptr) {
+        w->Params.Caption = caption;
+        if (w->Params.Parent == nullptr) {
+            w->Widget->setWindowTitle(
+                QString::fromUtf16(caption.data(), qsizetype(caption.size())));
+        }
+    }
+}
+
+void SetAlpha(wapi::HWND window, int alpha) {
+    if (Win* w = Find(window); w != nullptr && w->Widget != nullptr) {
+        w->Params.Alpha = alpha;
+        // Translucent under a compositing manager, opaque without one.
+        w->Widget->setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
+    }
+}
+
+void Invalidate(wapi::HWND window) {
+    if (Win* w = Find(window); w != nullptr && w->Widget != nullptr) {
+        w->NeedsPaint = true;
+        w->Widget->update();
+    }
+}
+
+void EnableWindow(wapi::HWND window, bool enabled) {
+    if (Win* w = Find(window); w != nullptr && w->Widget != nullptr) {
+        w->Enabled = enabled;
+        w->Widget->setEnabled(enabled);
+    }
+}
+
+bool IsWindowEnabled(wapi::HWND window) {
+    const Win* w = Find(window);
+    return w != nullptr && w->Enabled;
+}
+
+void SetFocus(wapi::HWND window) {
+    Win* w = Find(window);
+    if (w == nullptr || w->Widget == nullptr) {
+        return;
+    }
+    QWidget* top = w->Widget->window();
+    if (top->isVisible() && !top->isActiveWindow()) {
+        top->activateWindow();
+    }
+    w->Widget->setFocus(Qt::OtherFocusReason);
+}
+
+wapi::HWND GetFocus() {
+    const Win* w = FromWidget(QApplication::focusWidget());
+    return w != nullptr ? Handle(w->Id) : nullptr;
+}
+
+} // namespace vx::backend
