@@ -97,7 +97,8 @@ class NativeTarget(Target):
         extents = xserver.window_property(win, "_NET_FRAME_EXTENTS")
         if not extents:
             return (0, 0, 0, 0)
-        return tuple(int(v) for v in extents.split(","))
+        left, right, top, bottom = (int(v) for v in extents.split(","))
+        return (left, top, right, bottom)
 
 
 TARGETS = {t.name: t for t in (WineTarget(), NativeTarget())}
