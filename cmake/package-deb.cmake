@@ -67,11 +67,12 @@ set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.vexelo.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "always-on-top live screen magnifier")
 # The long description under the summary (CPack indents it for the control file).
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Vexelo keeps one window on top of every other and shows in it, enlarged to fill it, a "
-    "part of the screen that you choose, refreshed ten times a second. The range is dragged "
-    "out on a translucent overlay that covers every monitor.\n"
-    "The package also holds orvalen-gallery, which shows the controls of the program's small "
-    "control library.")
+    "Vexelo keeps one window on top of every other and shows in it, enlarged\n"
+    "to fill it, a part of the screen that you choose, refreshed ten times a\n"
+    "second. The range is dragged out on a translucent overlay that covers\n"
+    "every monitor.\n"
+    "The package also holds orvalen-gallery, which shows the controls of the\n"
+    "program's small control library.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # vexelo_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
