@@ -701,10 +701,13 @@ def goals(rows):
         if r.program != NATIVE or other is None:
             continue
         ratio = total(r) / total(other) if total(other) > 0 else float("nan")
+        if r.picture == "still":
+            copies = "— (nothing changed: no copy drawn)"
+        else:
+            copies = (f"{num(r.copies_per_s, 2)} "
+                      f"{'ok' if (r.copies_per_s or 0) >= GOAL_COPIES else 'MISSED'}")
         lines.append(f"| {r.case.label()} | {r.picture} | {total(r):.1f} | {total(other):.1f} | "
-                     f"{ratio:.2f} {'ok' if ratio <= GOAL_RATIO else 'MISSED'} | "
-                     f"{num(r.copies_per_s, 2)} "
-                     f"{'ok' if (r.copies_per_s or 0) >= GOAL_COPIES else 'MISSED'} |")
+                     f"{ratio:.2f} {'ok' if ratio <= GOAL_RATIO else 'MISSED'} | {copies} |")
     for r in rows:
         if r.picture == "idle" and r.program.startswith(NATIVE):
             lines.append(f"| idle | {r.program.removeprefix(NATIVE + ', ')} | {total(r):.2f} | — "
