@@ -22,7 +22,7 @@ esac
 if [ "$target" = native ]; then
   bash scripts/install-deps.sh run
   cmake --preset linux >/dev/null
-  cmake --build --preset linux
+  cmake --build --preset linux --target orvalen
   export VX_LINUX_BUILD_DIR="$root/build/linux"
 else
   bash scripts/install-deps.sh wine
