@@ -3,9 +3,10 @@
 # Installs what a task needs on a Debian machine. Idempotent: it only calls apt when a package
 # is missing, and runs `apt-get update` at most once.
 #
-#   bash scripts/install-deps.sh [run|release|test]...     (default: test, which is everything)
+#   bash scripts/install-deps.sh [run|native|release|test]...  (default: test, which is everything)
 #
 #   run      build the 64-bit magnifier and run it under Wine (scripts/run-magnifier.sh)
+#   native   build and run orvalen and orvalen-gallery natively on Linux (preset linux, Qt 6)
 #   release  build and pack the 32-bit release zip (cmake --workflow --preset release)
 #   test     all of the above, and the native tests, fuzzers, benchmarks and end-to-end tests
 set -euo pipefail
@@ -17,11 +18,15 @@ run_set=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation fontconfig
   procps python3
 )
+native_set=(
+  cmake ninja-build clang pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev libxcb-shm0-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
+)
 release_set=(
   cmake ninja-build g++ g++-mingw-w64-i686-posix binutils-mingw-w64-i686 python3 git
 )
 test_set=(
-  "${run_set[@]}" "${release_set[@]}"
+  "${run_set[@]}" "${native_set[@]}" "${release_set[@]}"
   clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev python3-pefile
   xserver-xorg-core xserver-xorg-video-dummy xzoom xclip xcompmgr
 )
@@ -31,9 +36,10 @@ packages=()
 for task in "$@"; do
   case "$task" in
     run) packages+=("${run_set[@]}") ;;
+    native) packages+=("${native_set[@]}") ;;
     release) packages+=("${release_set[@]}") ;;
     test) packages+=("${test_set[@]}") ;;
-    *) echo "install-deps.sh: unknown set '$task' (run, release or test)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown set '$task' (run, native, release or test)" >&2; exit 2 ;;
   esac
 done
 
