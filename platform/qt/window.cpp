@@ -298,6 +298,8 @@ wapi::HWND CreateWindow(const WindowParams& params) {
     }
     QWidget* widget = w.Widget.data();
     widget->setProperty(WinProperty, QVariant::fromValue<qulonglong>(id));
+    // Hidden until shown, as a window is made: Qt would show a child with its parent.
+    widget->hide();
     if (params.Parent == nullptr) {
         widget->setWindowTitle(
             QString::fromUtf16(params.Caption.data(), qsizetype(params.Caption.size())));
