@@ -100,6 +100,15 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 };
 
+// Windows owned by a stay-on-top window stay above it, so they stay on top too.
+bool OnTop(const backend::WindowParams& p) {
+    if (p.StayOnTop) {
+        return true;
+    }
+    const auto owner = Windows().find(reinterpret_cast<uintptr_t>(p.Owner));
+    return owner != Windows().end() && OnTop(owner->second->Params);
+}
+
 Qt::WindowFlags FlagsOf(const backend::WindowParams& p) {
     if (p.Parent != nullptr) {
         return Qt::Widget;
@@ -119,7 +128,7 @@ Qt::WindowFlags FlagsOf(const backend::WindowParams& p) {
             f |= Qt::WindowMaximizeButtonHint;
         }
     }
-    if (p.StayOnTop) {
+    if (OnTop(p)) {
         f |= Qt::WindowStaysOnTopHint;
     }
     return f;

@@ -144,6 +144,27 @@ TEST_F(QtBackend, WhatAWindowContextDrawsOutsideAPaintReachesTheScreen) {
     EXPECT_EQ(ScreenPixel({40 + 5, 50 + 5}), 0x000000u);
 }
 
+// As on the desktop, a child window made before its parent shows stays hidden with it.
+TEST_F(QtBackend, AChildWindowShowsOnlyWhenShown) {
+    WindowParams parent;
+    parent.Bounds = Bounds(40, 200, 100, 60);
+    parent.Border = Frame::None;
+    parent.Background = 0x000000;
+    const wapi::HWND form = CreateWindow(parent);
+    FWindows.push_back(form);
+    WindowParams p;
+    p.Parent = form;
+    p.Bounds = Bounds(10, 10, 40, 20);
+    p.Background = 0xFFFFFF;
+    const wapi::HWND child = CreateWindow(p);
+    ShowWindow(form, true);
+    ASSERT_TRUE(PumpUntil([&] { return FEvents.Count(EventKind::Paint) > 0; }));
+    EXPECT_TRUE(PumpUntil([] { return ScreenPixel({40 + 70, 200 + 30}) == 0x000000; }));
+    EXPECT_EQ(ScreenPixel({40 + 20, 200 + 20}), 0x000000u);
+    ShowWindow(child, true);
+    EXPECT_TRUE(PumpUntil([] { return ScreenPixel({40 + 20, 200 + 20}) == 0xFFFFFF; }));
+}
+
 // A 2 x 2 pattern of plain colours, each 16 pixels square, at a known place.
 TEST_F(QtBackend, TheDesktopContextReadsAKnownPatternExactly) {
     const wapi::HWND w = Plain(Bounds(200, 100, 32, 32));
