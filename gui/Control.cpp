@@ -8,6 +8,44 @@
 #include "gui/Properties.h"
 
 namespace vx {
+namespace {
+
+// The control that holds the mouse capture; forgotten if the control goes away.
+TComponentRef<TControl>& CaptureRef() {
+    static auto& ref = *new TComponentRef<TControl>; // outlives every control
+    return ref;
+}
+
+} // namespace
+
+TControl* GetCaptureControl() {
+    return CaptureRef().Get();
+}
+
+void ForgetCaptureControl() {
+    CaptureRef() = nullptr;
+}
+
+bool TControl::MouseCapture() const {
+    return CaptureRef().Get() == this && backend::GetCapture() != nullptr;
+}
+
+void TControl::SetMouseCapture(bool value) {
+    if (value) {
+        CaptureRef() = this;
+        for (TControl* c = this; c != nullptr; c = c->Parent()) {
+            if (auto* w = dynamic_cast<TWinControl*>(c)) {
+                backend::SetCapture(w->Handle());
+                break;
+            }
+        }
+    } else if (CaptureRef().Get() == this) {
+        CaptureRef() = nullptr;
+        if (backend::GetCapture() != nullptr) {
+            backend::ReleaseCapture();
+        }
+    }
+}
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
     FFont.OnChange = [this] {
