@@ -94,7 +94,11 @@ TPoint Local(const TWinControl& window, const TControl& target, TPoint pos) {
 void RouteMouse(TWinControl& window, const Event& e) {
     const TPoint screen = window.ClientToScreen(e.Pos);
     if (DragObject::Active()) {
-        DragObject::MouseEvent(e.Kind, screen, e.Button, e.Shift);
+        if (e.Kind == EventKind::MouseMove) {
+            DragObject::MouseMove(screen);
+        } else if (e.Kind == EventKind::MouseUp) {
+            DragObject::MouseUp(ToButton(e.Button), screen);
+        }
         return;
     }
     const TShiftState shift = e.Shift;

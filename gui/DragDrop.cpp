@@ -38,15 +38,6 @@ TControl* Descend(TControl* control, TPoint screen) {
     return control;
 }
 
-wapi::HWND CaptureWindow(TControl* control) {
-    for (TControl* c = control; c != nullptr; c = c->Parent()) {
-        if (auto* w = dynamic_cast<TWinControl*>(c)) {
-            return w->Handle();
-        }
-    }
-    return nullptr;
-}
-
 void Report(TControl* target, TPoint screen, TDragState state) {
     DragState& s = S();
     if (target == nullptr || s.Source == nullptr) {
@@ -128,7 +119,7 @@ void DragObject::Begin(TControl* source, bool immediate, int threshold) {
     s.Threshold = threshold < 0 ? 5 : threshold;
     s.Started = immediate;
     s.Accepted = false;
-    backend::SetCapture(CaptureWindow(source));
+    source->SetMouseCapture(true);
     if (immediate) {
         MoveTo(s.Start);
     }
@@ -142,30 +133,26 @@ TControl* DragObject::Source() {
     return S().Source;
 }
 
-void DragObject::MouseEvent(backend::EventKind kind, TPoint screen, backend::MouseButton button,
-                            uint32_t) {
+void DragObject::MouseMove(TPoint screen) {
     DragState& s = S();
-    switch (kind) {
-    case backend::EventKind::MouseMove:
-        if (!s.Started && (std::abs(screen.X - s.Start.X) >= s.Threshold ||
-                           std::abs(screen.Y - s.Start.Y) >= s.Threshold)) {
-            s.Started = true;
-        }
-        if (s.Started) {
-            MoveTo(screen);
-        }
-        break;
-    case backend::EventKind::MouseUp:
-        if (button == backend::MouseButton::Left) {
-            if (s.Started) {
-                MoveTo(screen);
-            }
-            Finish(screen, true);
-        }
-        break;
-    default:
-        break;
+    if (!s.Started && (std::abs(screen.X - s.Start.X) >= s.Threshold ||
+                       std::abs(screen.Y - s.Start.Y) >= s.Threshold)) {
+        s.Started = true;
     }
+    if (s.Started) {
+        MoveTo(screen);
+    }
+}
+
+void DragObject::MouseUp(TMouseButton button, TPoint screen) {
+    DragState& s = S();
+    if (button != mbLeft) {
+        return;
+    }
+    if (s.Started) {
+        MoveTo(screen);
+    }
+    Finish(screen, true);
 }
 
 void DragObject::Cancel() {
