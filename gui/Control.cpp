@@ -6,6 +6,7 @@
 #include "gui/FormReader.h"
 #include "gui/Menus.h"
 #include "gui/Properties.h"
+#include "platform/backend.h"
 
 namespace vx {
 namespace {

@@ -7,10 +7,14 @@
 #include "gui/ComponentRef.h"
 #include "gui/Graphics.h"
 #include "gui/Messages.h"
-#include "platform/backend.h"
+#include "platform/wapi.h"
 
 #include <memory>
 #include <vector>
+
+namespace vx::backend {
+struct WindowParams; // what gui asks the backend to create
+}
 
 namespace vx {
 

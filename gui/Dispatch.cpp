@@ -9,6 +9,7 @@
 #include "gui/Keyboard.h"
 #include "gui/Menus.h"
 #include "gui/Timer.h"
+#include "platform/backend.h"
 
 namespace vx {
 namespace {

@@ -4,6 +4,7 @@
 #include "gui/Application.h"
 #include "gui/ComponentRef.h"
 #include "gui/Form.h"
+#include "platform/backend.h"
 
 #include <cstdlib>
 

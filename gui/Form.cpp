@@ -8,6 +8,7 @@
 #include "gui/Properties.h"
 #include "gui/StdCtrls.h"
 #include "gui/Text.h"
+#include "platform/backend.h"
 
 #include <algorithm>
 

@@ -3,6 +3,7 @@
 
 #include "gui/DragDrop.h"
 #include "gui/Form.h"
+#include "platform/backend.h"
 
 #include <algorithm>
 #include <utility>
