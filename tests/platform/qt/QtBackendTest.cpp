@@ -2,7 +2,7 @@
 // The Qt backend on an X server of its own (Xvfb, started here): what a window's device context
 // draws reaches the screen, the desktop's device context reads it back, timers fire, the edit's
 // keys pass the key filter first, monitors are reported in virtual-desktop coordinates.
-#include "platform/api.h"
+#include "platform/wapi.h"
 #include "platform/backend.h"
 #include "platform/qt/capture.h"
 
