@@ -2,9 +2,9 @@
 // The Qt backend on an X server of its own (Xvfb, started here): what a window's device context
 // draws reaches the screen, the desktop's device context reads it back, timers fire, the edit's
 // keys pass the key filter first, monitors are reported in virtual-desktop coordinates.
-#include "platform/wapi.h"
 #include "platform/backend.h"
 #include "platform/qt/capture.h"
+#include "platform/wapi.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +308,23 @@ TEST_F(QtBackend, TheEditSeesOnlyWhatTheKeyFilterLetsThrough) {
     EXPECT_GE(FEvents.Count(EventKind::Changed), 2u);
     FEvents.OnEvent = nullptr;
     DestroyWindow(edit);
+}
+
+// The X screen shrinks under the windows (xrandr) and grows back: the windows hear of it each
+// time, and reads are cut to the screen there is.
+TEST_F(QtBackend, TheWindowsHearWhenTheScreenShrinksAndGrows) {
+    Plain(Bounds(900, 600, 100, 100));
+    ASSERT_TRUE(PumpUntil([&] { return FEvents.Count(EventKind::Paint) > 0; }));
+    ASSERT_EQ(std::system("xrandr --fb 800x600 >/dev/null 2>&1; true"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return FEvents.Count(EventKind::Monitors) >= 1; }));
+    EXPECT_EQ(qt::ScreenBounds(), (TRect{0, 0, 800, 600}));
+    qt::ScreenReader reader;
+    EXPECT_EQ(reader.Read(Bounds(700, 500, 200, 200), 0).Area, (TRect{700, 500, 800, 600}));
+    EXPECT_EQ(ScreenPixel({900, 650}), 0x000000u); // beyond the screen: black
+    ASSERT_EQ(std::system("xrandr --fb 1024x768 >/dev/null 2>&1; true"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return FEvents.Count(EventKind::Monitors) >= 2; }));
+    EXPECT_EQ(qt::ScreenBounds(), (TRect{0, 0, 1024, 768}));
+    EXPECT_EQ(MonitorRects(), (std::vector<TRect>{{0, 0, 1024, 768}}));
 }
 
 TEST_F(QtBackend, MonitorsAreTheScreensInVirtualDesktopPixels) {
