@@ -41,14 +41,18 @@ protected:
         case QEvent::ShortcutOverride:
             event->accept(); // every key comes here, none is a shortcut of the application
             return true;
+        // A key the edit leaves alone (Enter, Escape, Tab) is not offered to its parent
+        // as well: the GUI layer has heard it once already.
         case QEvent::KeyPress:
             Key(*w, static_cast<QKeyEvent*>(event));
+            event->accept();
             return true;
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(event);
             if (k->isAutoRepeat() || !SendKeyUp(*w, *k)) {
                 QLineEdit::event(event);
             }
+            event->accept();
             return true;
         }
         case QEvent::FocusIn:

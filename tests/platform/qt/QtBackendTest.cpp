@@ -83,9 +83,9 @@ struct Recorder final : EventSink {
     }
 };
 
-// Runs the message loop until `done` holds, for at most five seconds.
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+// Runs the message loop until `done` holds, for at most `ms` milliseconds.
+bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
@@ -312,6 +312,35 @@ TEST_F(QtBackend, TheEditSeesOnlyWhatTheKeyFilterLetsThrough) {
 
 // The X screen shrinks under the windows (xrandr) and grows back: the windows hear of it each
 // time, and reads are cut to the screen there is.
+// Keys the edit has no use for (Enter, Escape, Tab) are the GUI layer's once, on the edit, and
+// never again on the window under it.
+TEST_F(QtBackend, AKeyTheEditLeavesIsHeardOnce) {
+    const wapi::HWND form = Plain(Bounds(100, 500, 300, 60));
+    WindowParams p;
+    p.Class = WindowClass::Edit;
+    p.Parent = form;
+    p.Bounds = Bounds(10, 10, 200, 24);
+    const wapi::HWND edit = CreateWindow(p);
+    ShowWindow(edit, true);
+    SetFocus(edit);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
+    ASSERT_EQ(std::system("xdotool key --delay 30 Return Escape Tab"), 0);
+    const auto downs = [this](uint16_t key) {
+        return std::count_if(FEvents.Events.begin(), FEvents.Events.end(), [key](const Event& e) {
+            return e.Kind == EventKind::KeyDown && e.Key == key;
+        });
+    };
+    EXPECT_TRUE(PumpUntil([&] { return downs(0x09) > 0; }));
+    PumpUntil([] { return false; }, 200);
+    for (const uint16_t key : {0x0D, 0x1B, 0x09}) {
+        EXPECT_EQ(downs(key), 1) << "key " << key;
+    }
+    for (const Event& e : FEvents.Events) {
+        EXPECT_FALSE(e.Kind == EventKind::KeyDown && e.Window == form);
+    }
+    DestroyWindow(edit);
+}
+
 TEST_F(QtBackend, TheWindowsHearWhenTheScreenShrinksAndGrows) {
     Plain(Bounds(900, 600, 100, 100));
     ASSERT_TRUE(PumpUntil([&] { return FEvents.Count(EventKind::Paint) > 0; }));
