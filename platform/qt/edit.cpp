@@ -4,9 +4,12 @@
 // desktop's edit lets its window procedure do, so the validated edits behave the same here.
 #include "platform/qt/qt.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+
+#include <memory>
 
 namespace vx::qt {
 namespace {
@@ -55,6 +58,8 @@ protected:
             event->accept();
             return true;
         }
+        case QEvent::InputMethod:
+            return QLineEdit::event(Filtered(*w, *static_cast<QInputMethodEvent*>(event)).get());
         case QEvent::FocusIn:
         case QEvent::FocusOut: {
             const bool result = QLineEdit::event(event);
@@ -72,6 +77,24 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    // Text an input method commits is typed too: each character passes the filter first.
+    static std::unique_ptr<QInputMethodEvent> Filtered(Win& w, const QInputMethodEvent& im) {
+        auto out = std::make_unique<QInputMethodEvent>(im.preeditString(), im.attributes());
+        QString passed;
+        const uintptr_t id = w.Id;
+        for (const QChar c : im.commitString()) {
+            Win* still = FindId(id);
+            if (still == nullptr) {
+                break;
+            }
+            if (const char16_t ch = SendChar(*still, c.unicode(), Qt::NoModifier); ch >= 32) {
+                passed.append(QChar(ch));
+            }
+        }
+        out->setCommitString(passed, im.replacementStart(), im.replacementLength());
+        return out;
+    }
+
     void Key(Win& w, QKeyEvent* k) {
         const uintptr_t id = FId;
         const bool used = SendKeyDown(w, *k);

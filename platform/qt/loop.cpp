@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimerEvent>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
@@ -85,9 +86,9 @@ void EnsureApp() {
     }
     // Every coordinate of the program is a physical pixel of the screen.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The program's own name names its windows' class for the desktop (its entry, its icon).
     static int argc = 1;
-    static char name[] = "vexelo";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = {program_invocation_short_name, nullptr};
     // Never destroyed: windows may still go while the process exits.
     auto* app = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
