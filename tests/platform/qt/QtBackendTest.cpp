@@ -263,6 +263,35 @@ TEST_F(QtBackend, TimersFireUntilStopped) {
     EXPECT_EQ(FEvents.Count(EventKind::Timer), fired);
 }
 
+// The menu tracks in a loop of its own: timers go on meanwhile, the keyboard chooses, and
+// EndMenu closes it with nothing chosen.
+TEST_F(QtBackend, APopupMenuReturnsTheChosenIdOrNothingWhenEnded) {
+    const wapi::HWND owner = Plain(Bounds(300, 300, 200, 100));
+    ASSERT_TRUE(PumpUntil([&] { return FEvents.Count(EventKind::Paint) > 0; }));
+    const std::vector<MenuEntry> entries{{u"First", 7}, {u"-", 0}, {u"Second", 9}};
+    // Once the menu shows over the black window, the keys choose its second entry.
+    const TimerId t = StartTimer(50);
+    bool typed = false;
+    FEvents.OnEvent = [&typed](Event& e) {
+        if (e.Kind == EventKind::Timer && !typed && ScreenPixel({330, 330}) != 0x000000) {
+            typed = true;
+            ASSERT_EQ(std::system("xdotool key --delay 50 Down Down Return"), 0);
+        }
+    };
+    EXPECT_EQ(TrackPopupMenu(owner, entries, {320, 320}), 9);
+
+    FEvents.OnEvent = [](Event& e) {
+        if (e.Kind == EventKind::Timer) {
+            EndMenu();
+        }
+    };
+    const size_t before = FEvents.Count(EventKind::Timer);
+    EXPECT_EQ(TrackPopupMenu(owner, entries, {320, 320}), 0);
+    EXPECT_GT(FEvents.Count(EventKind::Timer), before);
+    StopTimer(t);
+    FEvents.OnEvent = nullptr;
+}
+
 TEST_F(QtBackend, AWorkerWakesTheWaitingLoop) {
     std::thread worker([] {
         wapi::Sleep(50);
