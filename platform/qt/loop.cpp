@@ -49,6 +49,7 @@ protected:
 };
 
 Pump* ThePump = nullptr;
+bool leaving = false;
 
 std::mutex& WakeMutex() {
     static auto& mutex = *new std::mutex;
@@ -76,6 +77,10 @@ void DeleteDoomed() {
 
 } // namespace
 
+bool Leaving() {
+    return leaving;
+}
+
 bool OnMainThread() {
     return std::this_thread::get_id() == mainThread;
 }
@@ -95,6 +100,9 @@ void EnsureApp() {
     (void)app;
     ThePump = new Pump;
     WatchScreens();
+    // Runs before the destructors of the program's statics made before the application object
+    // (its forms), and after Qt's own, made since.
+    std::atexit([] { leaving = true; });
 }
 
 bool Send(backend::Event& e) {
@@ -160,7 +168,7 @@ TimerId StartTimer(uint32_t intervalMs) {
 }
 
 void StopTimer(TimerId timer) {
-    if (ThePump == nullptr) {
+    if (ThePump == nullptr || Leaving()) {
         return;
     }
     for (auto it = ThePump->Timers.begin(); it != ThePump->Timers.end(); ++it) {

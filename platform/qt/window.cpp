@@ -341,7 +341,7 @@ void DestroyWindow(wapi::HWND window) {
     if (Win* parent = Find(w->Params.Parent)) {
         std::erase(parent->Children, w->Id);
     }
-    if (QWidget* widget = w->Widget.data()) {
+    if (QWidget* widget = Leaving() ? nullptr : w->Widget.data()) {
         if (QWidget::mouseGrabber() == widget) {
             widget->releaseMouse();
         }
@@ -354,7 +354,8 @@ void DestroyWindow(wapi::HWND window) {
 
 void ShowWindow(wapi::HWND window, bool visible) {
     Win* w = Find(window);
-    if (w == nullptr || w->Widget == nullptr || w->Widget->isVisibleTo(nullptr) == visible) {
+    if (Leaving() || w == nullptr || w->Widget == nullptr ||
+        w->Widget->isVisibleTo(nullptr) == visible) {
         return;
     }
     if (visible) {
@@ -370,7 +371,7 @@ void ShowWindow(wapi::HWND window, bool visible) {
 }
 
 void SetWindowBounds(wapi::HWND window, TRect bounds) {
-    if (Win* w = Find(window); w != nullptr && w->Widget != nullptr) {
+    if (Win* w = Find(window); !Leaving() && w != nullptr && w->Widget != nullptr) {
         PlaceWidget(*w, bounds);
     }
 }
@@ -440,14 +441,14 @@ void SetAlpha(wapi::HWND window, int alpha) {
 }
 
 void Invalidate(wapi::HWND window) {
-    if (Win* w = Find(window); w != nullptr && w->Widget != nullptr) {
+    if (Win* w = Find(window); !Leaving() && w != nullptr && w->Widget != nullptr) {
         w->NeedsPaint = true;
         w->Widget->update();
     }
 }
 
 void EnableWindow(wapi::HWND window, bool enabled) {
-    if (Win* w = Find(window); w != nullptr && w->Widget != nullptr) {
+    if (Win* w = Find(window); !Leaving() && w != nullptr && w->Widget != nullptr) {
         w->Enabled = enabled;
         w->Widget->setEnabled(enabled);
     }
@@ -460,7 +461,7 @@ bool IsWindowEnabled(wapi::HWND window) {
 
 void SetFocus(wapi::HWND window) {
     Win* w = Find(window);
-    if (w == nullptr || w->Widget == nullptr) {
+    if (Leaving() || w == nullptr || w->Widget == nullptr) {
         return;
     }
     QWidget* top = w->Widget->window();
