@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 
 #include <memory>
@@ -14,9 +15,13 @@
 namespace vx::qt {
 namespace {
 
+// The edge of an edit with one: a one-pixel frame, then the edit's colour.
+constexpr int EdgeWidth = 2;
+constexpr QRgb FrameColor = 0x7A7A7A;
+
 class LineEdit final : public QLineEdit {
 public:
-    LineEdit(uintptr_t id, QWidget* parent) : QLineEdit(parent), FId(id) {
+    LineEdit(uintptr_t id, QWidget* parent, bool edge) : QLineEdit(parent), FId(id), FEdge(edge) {
         setFocusPolicy(Qt::ClickFocus);
         setContextMenuPolicy(Qt::DefaultContextMenu);
         connect(this, &QLineEdit::textChanged, this, [this] {
@@ -75,6 +80,19 @@ protected:
         }
     }
     bool focusNextPrevChild(bool) override { return false; }
+    void paintEvent(QPaintEvent* event) override {
+        if (FEdge) {
+            // Qt fills only inside the contents margins, where the edge begins.
+            QPainter fill(this);
+            fill.fillRect(rect(), palette().brush(QPalette::Base));
+        }
+        QLineEdit::paintEvent(event);
+        if (FEdge) {
+            QPainter p(this);
+            p.setPen(QColor::fromRgb(FrameColor));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
 
 private:
     // Text an input method commits is typed too: each character passes the filter first.
@@ -135,6 +153,7 @@ private:
     }
 
     uintptr_t FId;
+    bool FEdge;
     bool FQuiet = false;
 };
 
@@ -145,15 +164,18 @@ LineEdit* AsEdit(const Win* w) {
 } // namespace
 
 QWidget* CreateEditWidget(Win& w, QWidget* parent) {
-    auto* edit = new LineEdit(w.Id, parent);
-    edit->setFrame(w.Params.SunkenEdge);
-    if (!w.Params.SunkenEdge) {
-        // Without an edge the text starts at the client area's top-left corner.
-        edit->setTextMargins(0, 0, 0, 0);
-        edit->setContentsMargins(0, 0, 0, 0);
-        edit->setStyleSheet(
-            QStringLiteral("QLineEdit { border: none; padding: 0px; margin: 0px; }"));
+    auto* edit = new LineEdit(w.Id, parent, w.Params.SunkenEdge);
+    // Qt's own frame would draw a style's border and focus ring inside the edit; the edit's
+    // colour reaches the one-pixel frame that LineEdit draws itself, as the themed edit's does.
+    edit->setFrame(false);
+    if (w.Params.SunkenEdge) {
+        edit->setContentsMargins(EdgeWidth, EdgeWidth, EdgeWidth, EdgeWidth);
+    } else {
+        // Without an edge the text starts at the client area's top-left corner: Qt keeps a
+        // margin of two pixels across and one down around the text, taken back here.
+        edit->setTextMargins(-2, -1, -2, 0);
     }
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     edit->SetQuietly(
         QString::fromUtf16(w.Params.Caption.data(), qsizetype(w.Params.Caption.size())));
     return edit;
@@ -163,13 +185,13 @@ void ApplyEditStyle(Win& w) {
     if (LineEdit* edit = AsEdit(&w)) {
         switch (w.WindowLong & 3) {
         case 1:
-            edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+            edit->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             break;
         case 2:
-            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            edit->setAlignment(Qt::AlignRight | Qt::AlignTop);
             break;
         default:
-            edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             break;
         }
     }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimerEvent>
 
 #include <cerrno>
@@ -97,6 +99,11 @@ void EnsureApp() {
     // Never destroyed: windows may still go while the process exits.
     auto* app = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The classic desktop's look for what Qt draws itself (menus, edits, message boxes): plain
+    // fills and bevels, like the rest of the program.
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+        QApplication::setStyle(classic);
+    }
     (void)app;
     ThePump = new Pump;
     WatchScreens();

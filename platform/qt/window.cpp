@@ -92,7 +92,9 @@ protected:
         default:
             break;
         }
-        if (HandleInput(*w, event)) {
+        // A disabled window takes no input: Qt passes the pointer's on to the parent, as the
+        // desktop does.
+        if (isEnabled() && HandleInput(*w, event)) {
             return true;
         }
         return QWidget::event(event);
