@@ -6,7 +6,7 @@
 #include "app/MainFrm.h"
 #include "gui/Bitmap.h"
 #include "gui/Thread.h"
-#include "platform/api.h"
+#include "platform/wapi.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "gui/Menus.h"
 #include "gui/StdCtrls.h"
 #include "gui/Timer.h"
-#include "platform/api.h"
+#include "platform/wapi.h"
 
 class TMainForm : public vx::TForm {
 public:

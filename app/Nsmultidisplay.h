@@ -2,8 +2,8 @@
 // A snapshot of the display monitors' rectangles, in virtual-screen pixels.
 #pragma once
 
-#include "platform/api.h"
 #include "platform/types.h"
+#include "platform/wapi.h"
 
 #include <cstdint>
 #include <vector>

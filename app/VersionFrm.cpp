@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/VersionFrm.h"
 
-#include "platform/api.h"
+#include "platform/wapi.h"
 
 TVersionForm* VersionForm = nullptr;
 

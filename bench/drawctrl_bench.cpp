@@ -3,8 +3,8 @@
 // the worker's bitmap, at the smallest useful range and at a full screen. The CPU share is the
 // capture time over the worker's interval.
 #include "gui/Bitmap.h"
-#include "platform/api.h"
 #include "platform/headless/headless.h"
+#include "platform/wapi.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,7 @@
 #include "gui/Dispatch.h"
 #include "gui/Text.h"
 #include "gui/Thread.h"
+#include "platform/backend.h"
 
 namespace vx {
 

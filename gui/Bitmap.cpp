@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "gui/Bitmap.h"
+#include "platform/backend.h"
 
 namespace vx {
 

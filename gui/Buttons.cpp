@@ -45,7 +45,7 @@ void DrawGlyphAndCaption(TCanvas& c, TRect r, const TBitmap& glyph, const std::u
         c.DrawTransparent(g.X, g.Y, glyph);
     }
     if (!caption.empty()) {
-        c.TextRect({t.X, t.Y, t.X + text.X, t.Y + text.Y}, caption, backend::TextSingleLine);
+        c.TextRect({t.X, t.Y, t.X + text.X, t.Y + text.Y}, caption);
     }
 }
 

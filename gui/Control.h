@@ -7,10 +7,14 @@
 #include "gui/ComponentRef.h"
 #include "gui/Graphics.h"
 #include "gui/Messages.h"
-#include "platform/backend.h"
+#include "platform/wapi.h"
 
 #include <memory>
 #include <vector>
+
+namespace vx::backend {
+struct WindowParams; // what gui asks the backend to create
+}
 
 namespace vx {
 
@@ -103,7 +107,9 @@ public:
 
     // Sends a control message to this control's handler; returns its result.
     intptr_t Perform(uint32_t msg, intptr_t wParam = 0, intptr_t lParam = 0);
-    // True while this control holds the mouse capture for a press.
+    // True while this control holds the mouse capture for a press. Taking it sends every
+    // move and the release to this control, even with the pointer outside it, until the
+    // last button goes up or the control lets go.
     [[nodiscard]] bool MouseCapture() const;
     void SetMouseCapture(bool value);
 
@@ -218,6 +224,9 @@ public:
     void HandleChar(char16_t& key);
     void HandleFocusIn();
     void HandleFocusOut();
+    // Whether the control takes typed text: then a character typed without Alt is its own, not
+    // an accelerator of another control.
+    [[nodiscard]] virtual bool WantsCharacters() const { return false; }
 
     [[nodiscard]] const TProperties& Properties() const override;
     void Loaded() override;
@@ -275,5 +284,11 @@ private:
 
 // Maps a window back to its control, for the event sink.
 TWinControl* FindControl(wapi::HWND window);
+
+// The control holding the mouse capture (see TControl::SetMouseCapture), or null.
+[[nodiscard]] TControl* GetCaptureControl();
+// Forgets the capture control and leaves the system's capture alone: for when the system took
+// the capture away, or the window holding it releases it itself.
+void ForgetCaptureControl();
 
 } // namespace vx

@@ -3,6 +3,7 @@
 
 #include "gui/FormReader.h"
 #include "gui/Properties.h"
+#include "platform/backend.h"
 
 #include <algorithm>
 

@@ -31,6 +31,7 @@ public:
     [[nodiscard]] bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool value) { FAutoSelect = value; }
     void SetColor(TColor value) override;
+    [[nodiscard]] bool WantsCharacters() const override { return true; }
 
     // The text changed in the window.
     void HandleChanged();

@@ -6,10 +6,10 @@
 #include "gui/CustomEdit.h"
 #include "gui/DragDrop.h"
 #include "gui/Form.h"
+#include "gui/Keyboard.h"
 #include "gui/Menus.h"
 #include "gui/Timer.h"
-
-#include <utility>
+#include "platform/backend.h"
 
 namespace vx {
 namespace {
@@ -29,14 +29,7 @@ TMouseButton ToButton(backend::MouseButton b) {
     return mbLeft;
 }
 
-// Remembers the control that took a button press, so the release and the moves in between
-// go to it even when the pointer leaves it; forgets it if the control goes away.
 using PressTracker = TComponentRef<TControl>;
-
-PressTracker& Pressed() {
-    static auto& tracker = *new PressTracker; // outlives every control
-    return tracker;
-}
 
 // The control that took the last left press, while a quick second press on it may still make
 // a double click: forgotten when a key goes down or the focus leaves it in between, so that a
@@ -102,29 +95,33 @@ TPoint Local(const TWinControl& window, const TControl& target, TPoint pos) {
 void RouteMouse(TWinControl& window, const Event& e) {
     const TPoint screen = window.ClientToScreen(e.Pos);
     if (DragObject::Active()) {
-        DragObject::MouseEvent(e.Kind, screen, e.Button, e.Shift);
+        if (e.Kind == EventKind::MouseMove) {
+            DragObject::MouseMove(screen);
+        } else if (e.Kind == EventKind::MouseUp) {
+            DragObject::MouseUp(ToButton(e.Button), screen);
+        }
         return;
     }
     const TShiftState shift = e.Shift;
     switch (e.Kind) {
     case EventKind::MouseDown: {
         TControl* target = HitControl(window, e.Pos);
-        Pressed() = target;
+        // The moves and the release go to the pressed control, even outside it.
+        target->SetMouseCapture(true);
         if (e.Button == backend::MouseButton::Left) {
             LastLeftPress() = target;
         }
-        backend::SetCapture(window.Handle());
         const TPoint p = Local(window, *target, e.Pos);
         target->HandleMouseDown(ToButton(e.Button), shift, p.X, p.Y);
         break;
     }
     case EventKind::MouseUp: {
-        TControl* target = Pressed().Get();
+        TControl* target = GetCaptureControl();
         if (target == nullptr) {
             target = HitControl(window, e.Pos);
         }
         if ((shift & (ssLeft | ssRight | ssMiddle)) == 0) {
-            Pressed() = nullptr;
+            ForgetCaptureControl();
             if (backend::GetCapture() == window.HandleIfAllocated()) {
                 backend::ReleaseCapture();
             }
@@ -134,7 +131,7 @@ void RouteMouse(TWinControl& window, const Event& e) {
         break;
     }
     case EventKind::MouseMove: {
-        TControl* target = Pressed().Get();
+        TControl* target = GetCaptureControl();
         if (target == nullptr) {
             target = HitControl(window, e.Pos);
         }
@@ -161,8 +158,7 @@ void RouteMouse(TWinControl& window, const Event& e) {
             LastLeftPress() = nullptr; // a third quick press starts a new pair
             return;
         }
-        Pressed() = target;
-        backend::SetCapture(window.Handle());
+        target->SetMouseCapture(true);
         const TPoint p = Local(window, *target, e.Pos);
         target->HandleDoubleClick(shift, p.X, p.Y);
         break;
@@ -184,94 +180,6 @@ void RouteContextMenu(TWinControl& window, const Event& e) {
     }
 }
 
-// A key that moved the focus or pressed a button also arrives as a character, which the
-// window that now has the focus must not see.
-char16_t& SwallowChar() {
-    static char16_t ch = 0;
-    return ch;
-}
-
-char16_t CharOfDialogKey(uint16_t key) {
-    switch (key) {
-    case 0x09:
-        return u'\t';
-    case 0x0D:
-        return u'\r';
-    case 0x1B:
-        return 27;
-    default:
-        return 0;
-    }
-}
-
-bool WantsChars(const TWinControl& window) {
-    return dynamic_cast<const TCustomEdit*>(&window) != nullptr;
-}
-
-void RouteKey(TWinControl& window, Event& e) {
-    if (e.Kind == EventKind::KeyDown && DragObject::Active()) {
-        if (e.Key == 0x1B) {
-            DragObject::Cancel();
-            SwallowChar() = 27;
-        }
-        e.Handled = true;
-        return;
-    }
-    TForm* form = window.ParentForm();
-    const bool preview = form != nullptr && form != &window && form->KeyPreview();
-    switch (e.Kind) {
-    case EventKind::KeyDown: {
-        if (!IsModifierKey(e.Key)) {
-            LastLeftPress() = nullptr;
-        }
-        // Tab, Enter and Escape are offered to the form's controls before the focused one.
-        uint16_t key = e.Key;
-        if (form != nullptr) {
-            form->DialogKey(key, e.Shift);
-        }
-        if (key != 0 && preview) {
-            form->PreviewKeyDown(key, e.Shift);
-        }
-        if (key != 0) {
-            window.HandleKeyDown(key, e.Shift, e.Repeat);
-        }
-        e.Handled = key == 0;
-        SwallowChar() = e.Handled ? CharOfDialogKey(e.Key) : 0;
-        break;
-    }
-    case EventKind::KeyUp: {
-        uint16_t key = e.Key;
-        window.HandleKeyUp(key, e.Shift);
-        e.Handled = key == 0;
-        break;
-    }
-    case EventKind::Char: {
-        char16_t ch = e.Char;
-        if (ch != 0 && ch == std::exchange(SwallowChar(), 0)) {
-            e.Char = 0;
-            e.Handled = true;
-            break;
-        }
-        if (preview) {
-            form->PreviewChar(ch);
-        }
-        if (ch != 0) {
-            window.HandleChar(ch);
-        }
-        // An accelerator may be typed anywhere, with Alt where the control takes text.
-        if (ch != 0 && form != nullptr && ((e.Shift & ssAlt) != 0 || !WantsChars(window)) &&
-            form->DialogChar(ch)) {
-            ch = 0;
-        }
-        e.Char = ch;
-        e.Handled = ch == 0;
-        break;
-    }
-    default:
-        break;
-    }
-}
-
 void Route(Event& e) {
     if (e.Kind == EventKind::Timer) {
         TTimer::Fire(e.Timer);
@@ -287,7 +195,7 @@ void Route(Event& e) {
         return;
     }
     if (e.Kind == EventKind::CaptureLost) {
-        Pressed() = nullptr;
+        ForgetCaptureControl();
         if (DragObject::Active()) {
             DragObject::Cancel();
         }
@@ -331,7 +239,11 @@ void Route(Event& e) {
     case EventKind::KeyDown:
     case EventKind::KeyUp:
     case EventKind::Char:
-        RouteKey(*window, e);
+        // Typing ends a pending double click; a key that a running drag takes does not.
+        if (e.Kind == EventKind::KeyDown && !DragObject::Active() && !IsModifierKey(e.Key)) {
+            LastLeftPress() = nullptr;
+        }
+        KeyboardRouter::Route(*window, e);
         break;
     case EventKind::Changed:
         if (auto* edit = dynamic_cast<TCustomEdit*>(window)) {
@@ -340,11 +252,7 @@ void Route(Event& e) {
         break;
     case EventKind::FocusIn:
         ForgetPressOutside(window);
-        // Enter and exit follow the form's focused control, so moving the focus into a child
-        // does not count as leaving its parent.
-        if (TForm* form = window->ParentForm()) {
-            form->FocusChanged(window);
-        }
+        KeyboardRouter::FocusIn(*window);
         break;
     case EventKind::FocusOut:
         window->Invalidate();
@@ -355,27 +263,6 @@ void Route(Event& e) {
 }
 
 } // namespace
-
-bool TControl::MouseCapture() const {
-    return Pressed().Get() == this && backend::GetCapture() != nullptr;
-}
-
-void TControl::SetMouseCapture(bool value) {
-    if (value) {
-        Pressed() = this;
-        for (TControl* c = this; c != nullptr; c = c->Parent()) {
-            if (auto* w = dynamic_cast<TWinControl*>(c)) {
-                backend::SetCapture(w->Handle());
-                break;
-            }
-        }
-    } else if (Pressed().Get() == this) {
-        Pressed() = nullptr;
-        if (backend::GetCapture() != nullptr) {
-            backend::ReleaseCapture();
-        }
-    }
-}
 
 void EventRouter::Dispatch(Event& event) {
     try {

@@ -4,6 +4,7 @@
 #include "gui/Application.h"
 #include "gui/ComponentRef.h"
 #include "gui/Form.h"
+#include "platform/backend.h"
 
 #include <cstdlib>
 
@@ -36,15 +37,6 @@ TControl* Descend(TControl* control, TPoint screen) {
         container = dynamic_cast<TWinControl*>(child);
     }
     return control;
-}
-
-wapi::HWND CaptureWindow(TControl* control) {
-    for (TControl* c = control; c != nullptr; c = c->Parent()) {
-        if (auto* w = dynamic_cast<TWinControl*>(c)) {
-            return w->Handle();
-        }
-    }
-    return nullptr;
 }
 
 void Report(TControl* target, TPoint screen, TDragState state) {
@@ -128,7 +120,7 @@ void DragObject::Begin(TControl* source, bool immediate, int threshold) {
     s.Threshold = threshold < 0 ? 5 : threshold;
     s.Started = immediate;
     s.Accepted = false;
-    backend::SetCapture(CaptureWindow(source));
+    source->SetMouseCapture(true);
     if (immediate) {
         MoveTo(s.Start);
     }
@@ -142,30 +134,26 @@ TControl* DragObject::Source() {
     return S().Source;
 }
 
-void DragObject::MouseEvent(backend::EventKind kind, TPoint screen, backend::MouseButton button,
-                            uint32_t) {
+void DragObject::MouseMove(TPoint screen) {
     DragState& s = S();
-    switch (kind) {
-    case backend::EventKind::MouseMove:
-        if (!s.Started && (std::abs(screen.X - s.Start.X) >= s.Threshold ||
-                           std::abs(screen.Y - s.Start.Y) >= s.Threshold)) {
-            s.Started = true;
-        }
-        if (s.Started) {
-            MoveTo(screen);
-        }
-        break;
-    case backend::EventKind::MouseUp:
-        if (button == backend::MouseButton::Left) {
-            if (s.Started) {
-                MoveTo(screen);
-            }
-            Finish(screen, true);
-        }
-        break;
-    default:
-        break;
+    if (!s.Started && (std::abs(screen.X - s.Start.X) >= s.Threshold ||
+                       std::abs(screen.Y - s.Start.Y) >= s.Threshold)) {
+        s.Started = true;
     }
+    if (s.Started) {
+        MoveTo(screen);
+    }
+}
+
+void DragObject::MouseUp(TMouseButton button, TPoint screen) {
+    DragState& s = S();
+    if (button != mbLeft) {
+        return;
+    }
+    if (s.Started) {
+        MoveTo(screen);
+    }
+    Finish(screen, true);
 }
 
 void DragObject::Cancel() {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "gui/Control.h"
-#include "platform/events.h"
 
 namespace vx {
 
@@ -12,9 +11,10 @@ public:
     static void Begin(TControl* source, bool immediate, int threshold);
     [[nodiscard]] static bool Active();
     [[nodiscard]] static TControl* Source();
-    // Pointer input while a drag is pending or running, in screen coordinates.
-    static void MouseEvent(backend::EventKind kind, TPoint screen, backend::MouseButton button,
-                           uint32_t shift);
+    // Pointer input while a drag is pending or running, in screen coordinates: a move starts
+    // the drag once past the threshold and reports it; the left button's release drops.
+    static void MouseMove(TPoint screen);
+    static void MouseUp(TMouseButton button, TPoint screen);
     // Ends the drag without a drop (Escape, loss of the mouse capture).
     static void Cancel();
 };

@@ -65,14 +65,8 @@ void TCustomPanel::Paint() {
     Bevel(canvas, r, FBevelOuter, FBevelWidth);
     Bevel(canvas, r, FBevelInner, FBevelWidth);
     if (!FCaption.empty()) {
-        uint32_t flags = backend::TextSingleLine | backend::TextVCenter;
-        if (FAlignment == taCenter) {
-            flags |= backend::TextCenter;
-        } else if (FAlignment == taRightJustify) {
-            flags |= backend::TextRight;
-        }
         canvas.Font.Assign(FFont);
-        canvas.TextRect(r, FCaption, flags);
+        canvas.TextRect(r, FCaption, {.Alignment = FAlignment, .Layout = tlCenter});
     }
 }
 

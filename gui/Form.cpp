@@ -3,10 +3,12 @@
 
 #include "gui/Application.h"
 #include "gui/Classes.h"
+#include "gui/Keyboard.h"
 #include "gui/Menus.h"
 #include "gui/Properties.h"
 #include "gui/StdCtrls.h"
 #include "gui/Text.h"
+#include "platform/backend.h"
 
 #include <algorithm>
 
@@ -341,112 +343,8 @@ TCanvas& TForm::Canvas() {
     return ControlCanvas();
 }
 
-void TForm::PreviewKeyDown(uint16_t& key, TShiftState shift) {
-    KeyDown(key, shift);
-}
-
-void TForm::PreviewChar(char16_t& key) {
-    KeyPress(key);
-}
-
-namespace {
-
-// Focusable controls in tab order, parents before their children; equal orders keep their
-// order of creation.
-void CollectTabStops(const TWinControl& parent, std::vector<TWinControl*>& out) {
-    std::vector<TWinControl*> children;
-    for (int i = 0; i < parent.ControlCount(); ++i) {
-        if (auto* w = dynamic_cast<TWinControl*>(parent.Controls(i))) {
-            children.push_back(w);
-        }
-    }
-    std::stable_sort(
-        children.begin(), children.end(),
-        [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
-    for (TWinControl* w : children) {
-        if (w->TabStop() && w->CanFocus()) {
-            out.push_back(w);
-        }
-        CollectTabStops(*w, out);
-    }
-}
-
-} // namespace
-
 void TForm::SelectNext(bool forward) {
-    std::vector<TWinControl*> order;
-    CollectTabStops(*this, order);
-    if (order.empty()) {
-        return;
-    }
-    const auto current = std::find(order.begin(), order.end(), FActiveControl);
-    size_t next = 0;
-    if (current != order.end()) {
-        const size_t at = size_t(current - order.begin());
-        next = forward ? (at + 1) % order.size() : (at + order.size() - 1) % order.size();
-    } else if (!forward) {
-        next = order.size() - 1;
-    }
-    order[next]->SetFocus();
-}
-
-void TForm::DialogKey(uint16_t& key, TShiftState shift) {
-    constexpr uint16_t Tab = 0x09;
-    constexpr uint16_t Return = 0x0D;
-    constexpr uint16_t Escape = 0x1B;
-    if (key != Tab && key != Return && key != Escape) {
-        return;
-    }
-    if (Perform(CM_DIALOGKEY, key, intptr_t(shift)) != 0) {
-        key = 0;
-        return;
-    }
-    if (key == Tab && (shift & (ssAlt | ssCtrl)) == 0) {
-        key = 0;
-        SelectNext((shift & ssShift) == 0);
-    }
-}
-
-bool TForm::DialogChar(char16_t ch) {
-    return ch != 0 && Perform(CM_DIALOGCHAR, ch) != 0;
-}
-
-void TForm::FocusChanged(TWinControl* control) {
-    TWinControl* old = FActiveControl;
-    if (control == this) {
-        control = nullptr; // the form itself is not one of its controls
-    }
-    if (old == control) {
-        return; // the form got the focus back, as after another window had it
-    }
-    // The innermost control that contains both the old and the new focus, if any.
-    auto contains = [](const TControl* outer, const TControl* inner) {
-        for (const TControl* c = inner; c != nullptr; c = c->Parent()) {
-            if (c == outer) {
-                return true;
-            }
-        }
-        return false;
-    };
-    TWinControl* common = old;
-    while (common != nullptr && common != this && !contains(common, control)) {
-        common = common->Parent();
-    }
-    if (common == this) {
-        common = nullptr;
-    }
-    FActiveControl = control;
-    for (TWinControl* c = old; c != nullptr && c != common && c != this; c = c->Parent()) {
-        c->HandleFocusOut();
-    }
-    Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<intptr_t>(static_cast<TControl*>(control)));
-    std::vector<TWinControl*> entered;
-    for (TWinControl* c = control; c != nullptr && c != common && c != this; c = c->Parent()) {
-        entered.push_back(c);
-    }
-    for (auto it = entered.rbegin(); it != entered.rend(); ++it) {
-        (*it)->HandleFocusIn();
-    }
+    KeyboardRouter::SelectNext(*this, forward);
 }
 
 const std::any* TForm::HandlerEntry(const std::string& name) const {

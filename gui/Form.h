@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Forms: top-level windows laid out by a form description.
+// Forms: top-level windows laid out by a form description. How keys reach a form and its
+// controls is in Keyboard.h.
 #pragma once
 
 #include "gui/Control.h"
@@ -70,17 +71,7 @@ public:
     // The registered handler of that name, of whatever type; null if there is none.
     [[nodiscard]] const std::any* HandlerEntry(const std::string& name) const;
 
-    // Keys arrive here first when KeyPreview is set; they return whether the key was used up.
-    void PreviewKeyDown(uint16_t& key, TShiftState shift);
-    void PreviewChar(char16_t& key);
-    // Tab, Enter and Escape go to the controls as CM_DIALOGKEY first (the default and the
-    // cancel button answer them); a Tab that none used moves the focus. Clears a used key.
-    void DialogKey(uint16_t& key, TShiftState shift);
-    // Offers a typed character to the controls' accelerators; true if one took it.
-    bool DialogChar(char16_t ch);
-    // The focus moved to `control`: every control hears of it through CM_FOCUSCHANGED.
-    void FocusChanged(TWinControl* control);
-    // The control that has (or last had) the focus in this form.
+    // The control that has (or last had) the focus in this form; the keyboard router keeps it.
     [[nodiscard]] TWinControl* ActiveControl() const { return FActiveControl; }
     // Moves the focus to the next (or previous) control in tab order.
     void SelectNext(bool forward);
@@ -118,6 +109,8 @@ private:
     void ApplyPosition();
     void CreateComponents(const FormNode& node, TComponent* parent, TReader& reader,
                           std::vector<std::pair<TComponent*, const FormNode*>>& created);
+    // Previews the keys (KeyPreview) and follows the focus (FActiveControl).
+    friend class KeyboardRouter;
 };
 
 template <class Form, class... Args>

@@ -4,8 +4,42 @@
 #include "gui/Bitmap.h"
 #include "gui/FormReader.h"
 #include "gui/Properties.h"
+#include "platform/backend.h"
 
 namespace vx {
+
+namespace {
+
+// The one place where gui alignment becomes the backend's text flags.
+uint32_t TextFlagsFor(TTextFormat format) {
+    uint32_t flags = format.WordBreak ? backend::TextWordBreak : backend::TextSingleLine;
+    if (format.NoPrefix) {
+        flags |= backend::TextNoPrefix;
+    }
+    switch (format.Alignment) {
+    case taLeftJustify:
+        break;
+    case taCenter:
+        flags |= backend::TextCenter;
+        break;
+    case taRightJustify:
+        flags |= backend::TextRight;
+        break;
+    }
+    switch (format.Layout) {
+    case tlTop:
+        break;
+    case tlCenter:
+        flags |= backend::TextVCenter;
+        break;
+    case tlBottom:
+        flags |= backend::TextBottom;
+        break;
+    }
+    return flags;
+}
+
+} // namespace
 
 TFontStyles TFont::Style() const {
     return (FDesc.Bold ? fsBold : 0) | (FDesc.Italic ? fsItalic : 0) |
@@ -156,13 +190,13 @@ void TCanvas::Rectangle(TRect rect) {
     backend::DrawRectangle(Handle(), Shift(rect), Pen.Color(), Pen.Width(), fill);
 }
 
-void TCanvas::TextRect(TRect rect, const std::u16string& text, uint32_t flags) {
-    backend::DrawText(Handle(), text, Shift(rect), Font.Desc(), flags);
+void TCanvas::TextRect(TRect rect, const std::u16string& text, TTextFormat format) {
+    backend::DrawText(Handle(), text, Shift(rect), Font.Desc(), TextFlagsFor(format));
 }
 
 void TCanvas::TextOut(int x, int y, const std::u16string& text) {
     const TPoint size = TextExtent(text);
-    TextRect({x, y, x + size.X, y + size.Y}, text, backend::TextSingleLine | backend::TextNoPrefix);
+    TextRect({x, y, x + size.X, y + size.Y}, text, {.NoPrefix = true});
 }
 
 TPoint TCanvas::TextExtent(const std::u16string& text) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gui/Types.h"
-#include "platform/backend.h"
+#include "platform/wapi.h"
 
 #include <functional>
 #include <string>
@@ -31,12 +31,12 @@ public:
     void SetCharset(int value);
     void SetStyle(TFontStyles value);
     void Assign(const TFont& other);
-    [[nodiscard]] const backend::FontDesc& Desc() const { return FDesc; }
+    [[nodiscard]] const FontDesc& Desc() const { return FDesc; }
 
     static const TPropertyList<TFont>& Properties();
 
 private:
-    backend::FontDesc FDesc;
+    FontDesc FDesc;
     void Changed();
 };
 
@@ -74,6 +74,14 @@ private:
     int FWidth = 1;
 };
 
+// How TCanvas::TextRect places text in its rectangle.
+struct TTextFormat {
+    TAlignment Alignment = taLeftJustify;
+    TTextLayout Layout = tlTop;
+    bool WordBreak = false; // lines broken between words; otherwise one line
+    bool NoPrefix = false;  // '&' shown as it is instead of underlining the next character
+};
+
 // Draws on a device context. Coordinates are shifted by Origin, so a graphic control can
 // paint in its own coordinates on its parent's surface.
 class TCanvas {
@@ -92,7 +100,7 @@ public:
 
     void FillRect(TRect rect);
     void Rectangle(TRect rect);
-    void TextRect(TRect rect, const std::u16string& text, uint32_t flags);
+    void TextRect(TRect rect, const std::u16string& text, TTextFormat format = {});
     void TextOut(int x, int y, const std::u16string& text);
     TPoint TextExtent(const std::u16string& text);
     void DrawIcon(const char* resource, int x, int y);

@@ -4,6 +4,7 @@
 #include "gui/Form.h"
 #include "gui/FormReader.h"
 #include "gui/Properties.h"
+#include "platform/backend.h"
 
 #include <algorithm>
 

@@ -5,6 +5,7 @@
 #include "gui/FormReader.h"
 #include "gui/Properties.h"
 #include "gui/Text.h"
+#include "platform/backend.h"
 
 namespace vx {
 
@@ -70,17 +71,11 @@ void TLabel::Paint(TCanvas& canvas) {
         canvas.Brush.SetStyle(bsSolid);
         canvas.FillRect(r);
     }
-    uint32_t flags = FWordWrap ? backend::TextWordBreak : backend::TextSingleLine;
-    if (FAlignment == taCenter) {
-        flags |= backend::TextCenter;
-    } else if (FAlignment == taRightJustify) {
-        flags |= backend::TextRight;
-    }
     canvas.Font.Assign(FFont);
     if (!FEnabled) {
         canvas.Font.SetColor(clGrayText);
     }
-    canvas.TextRect(r, FCaption, flags);
+    canvas.TextRect(r, FCaption, {.Alignment = FAlignment, .WordBreak = FWordWrap});
 }
 
 const TProperties& TLabel::Properties() const {
@@ -187,7 +182,7 @@ void TButton::PaintWindow(TCanvas& canvas) {
 void TButton::PaintContent(TCanvas& canvas, TRect face, bool pressed) {
     const int shift = pressed ? 1 : 0;
     canvas.TextRect({face.Left + shift, face.Top + shift, face.Right + shift, face.Bottom + shift},
-                    FCaption, backend::TextCenter | backend::TextVCenter | backend::TextSingleLine);
+                    FCaption, {.Alignment = taCenter, .Layout = tlCenter});
 }
 
 void TButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

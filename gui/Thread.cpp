@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "gui/Thread.h"
 
-#include "platform/api.h"
 #include "platform/backend.h"
+#include "platform/wapi.h"
 
 #include <condition_variable>
 #include <deque>

@@ -3,10 +3,14 @@
 
 #include "gui/FormReader.h"
 #include "gui/Properties.h"
+#include "platform/backend.h"
 
+#include <type_traits>
 #include <unordered_map>
 
 namespace vx {
+
+static_assert(std::is_same_v<backend::TimerId, uint32_t>, "TTimer keeps the backend's timer id");
 namespace {
 
 std::unordered_map<backend::TimerId, TTimer*>& Live() {
@@ -60,7 +64,7 @@ void TTimer::Timer() {
     }
 }
 
-void TTimer::Fire(backend::TimerId id) {
+void TTimer::Fire(uint32_t id) {
     auto it = Live().find(id);
     if (it != Live().end()) {
         it->second->Timer();

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "gui/Component.h"
-#include "platform/backend.h"
+
+#include <cstdint>
 
 namespace vx {
 
@@ -26,7 +27,7 @@ public:
     [[nodiscard]] const TProperties& Properties() const override;
 
     // Delivers a tick of the operating system's timer to its TTimer.
-    static void Fire(backend::TimerId id);
+    static void Fire(uint32_t id);
 
 protected:
     virtual void Timer();
@@ -35,7 +36,7 @@ private:
     bool FEnabled = true;
     uint32_t FInterval = 1000;
     TNotifyEvent FOnTimer;
-    backend::TimerId FId = 0;
+    uint32_t FId = 0; // the backend's timer
     void Update();
 };
 

@@ -3,15 +3,17 @@
 // an executable picks its backend at link time.
 #pragma once
 
-#include "platform/api.h"
 #include "platform/events.h"
 #include "platform/types.h"
+#include "platform/wapi.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vx::backend {
+
+using vx::FontDesc;
 
 enum class Frame { Sizeable, Single, Dialog, None };
 
@@ -73,7 +75,6 @@ void SetSelection(wapi::HWND edit, int start, int length);
 void SetReadOnly(wapi::HWND edit, bool readOnly);
 // Colours and font of a system control's face and text.
 void SetColors(wapi::HWND control, TColor background, TColor text);
-struct FontDesc;
 void SetFont(wapi::HWND control, const FontDesc& font);
 
 // The message loop. ProcessMessage handles one queued event, waiting for one when asked.
@@ -110,17 +111,6 @@ void ShowMessageBox(wapi::HWND owner, const std::u16string& text, const std::u16
 std::optional<std::string> LoadTextResource(const std::string& name);
 
 // Painting primitives on a device context.
-struct FontDesc {
-    std::u16string Name = u"Tahoma";
-    int Height = -11; // negative: character height in pixels
-    bool Bold = false;
-    bool Italic = false;
-    bool Underline = false;
-    bool StrikeOut = false;
-    int Charset = 1;
-    TColor Color = 0xFF000008;
-    friend bool operator==(const FontDesc&, const FontDesc&) = default;
-};
 enum TextFlags : uint32_t {
     TextLeft = 0,
     TextCenter = 0x1,
@@ -146,8 +136,6 @@ void DrawFocusRect(wapi::HDC dc, TRect rect);
 TColor GetPixel(wapi::HDC dc, TPoint at); // 0x00BBGGRR
 
 // Off-screen bitmaps of 32-bit pixels, with a device context to draw on them.
-struct BitmapTag;
-using BitmapId = BitmapTag*;
 BitmapId CreateBitmap(int width, int height); // null when the size is not positive
 void DestroyBitmap(BitmapId bitmap);
 wapi::HDC BitmapDc(BitmapId bitmap);

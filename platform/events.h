@@ -3,8 +3,8 @@
 // through the single EventSink. Tests inject input through the same path.
 #pragma once
 
-#include "platform/api.h"
 #include "platform/types.h"
+#include "platform/wapi.h"
 
 #include <cstdint>
 

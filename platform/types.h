@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Geometry and colour types shared by every layer.
+// Geometry, colour and font types shared by every layer, and the handle of an off-screen bitmap.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vx {
 
@@ -33,4 +34,23 @@ inline TRect Bounds(int32_t left, int32_t top, int32_t width, int32_t height) {
 // 0x00BBGGRR for a plain colour; 0xFF0000nn names system colour nn.
 using TColor = uint32_t;
 
+// A font as the system makes it.
+struct FontDesc {
+    std::u16string Name = u"Tahoma";
+    int Height = -11; // negative: character height in pixels
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    int Charset = 1;
+    TColor Color = 0xFF000008;
+    friend bool operator==(const FontDesc&, const FontDesc&) = default;
+};
+
 } // namespace vx
+
+// An off-screen bitmap: each backend defines the tag; everyone else holds the pointer only.
+namespace vx::backend {
+struct BitmapTag;
+using BitmapId = BitmapTag*;
+} // namespace vx::backend

@@ -3,9 +3,10 @@
 # Installs what a task needs on a Debian machine. Idempotent: it only calls apt when a package
 # is missing, and runs `apt-get update` at most once.
 #
-#   bash scripts/install-deps.sh [run|wine|deb|release|test]...     (default: test, everything)
+#   bash scripts/install-deps.sh [run|native|wine|deb|release|test]...  (default: test, everything)
 #
 #   run      build the native magnifier (Qt 6) and run it (scripts/run-magnifier.sh)
+#   native   build and run orvalen and orvalen-gallery natively on Linux (preset linux, Qt 6)
 #   wine     build the 64-bit Windows magnifier and run it under Wine (run-magnifier.sh --wine)
 #   deb      build the native programs and pack the .deb (cmake --workflow --preset deb)
 #   release  build and pack the 32-bit release zip (cmake --workflow --preset release)
@@ -15,7 +16,7 @@ set -euo pipefail
 # What the native programs need to build (Qt 6 Widgets, xcb with MIT-SHM) and to run (the Qt
 # platform plugins, a Japanese font for the captions).
 native_set=(
-  cmake ninja-build g++ clang pkgconf qt6-base-dev libxcb-shm0-dev
+  cmake ninja-build g++ clang pkg-config qt6-base-dev libxcb1-dev libxcb-shm0-dev
   qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation fontconfig
 )
 # An X server of its own, input and screenshots: the scripted tour without a display.
@@ -46,11 +47,12 @@ packages=()
 for task in "$@"; do
   case "$task" in
     run) packages+=("${run_set[@]}") ;;
+    native) packages+=("${native_set[@]}") ;;
     wine) packages+=("${wine_set[@]}") ;;
     deb) packages+=("${deb_set[@]}") ;;
     release) packages+=("${release_set[@]}") ;;
     test) packages+=("${test_set[@]}") ;;
-    *) echo "install-deps.sh: unknown set '$task' (run, wine, deb, release or test)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown set '$task' (run, native, wine, deb, release or test)" >&2; exit 2 ;;
   esac
 done
 

@@ -4,7 +4,7 @@
 #include "gui/Form.h"
 #include "gui/FormReader.h"
 #include "gui/Properties.h"
-#include "platform/api.h"
+#include "platform/wapi.h"
 
 namespace vx::button {
 

@@ -3,6 +3,7 @@
 
 #include "gui/Application.h"
 #include "gui/FormReader.h"
+#include "gui/Input.h"
 #include "gui/Properties.h"
 #include "gui/StdCtrls.h"
 #include "gui/Text.h"
@@ -13,21 +14,6 @@ namespace {
 constexpr uint16_t VK_SPACE = 0x20;
 constexpr uint16_t VK_RETURN = 0x0D;
 constexpr uint16_t VK_ESCAPE = 0x1B;
-
-uint32_t TextFlags(TAlignment alignment, TTextLayout layout) {
-    uint32_t flags = backend::TextSingleLine;
-    if (alignment == taRightJustify) {
-        flags |= backend::TextRight;
-    } else if (alignment == taCenter) {
-        flags |= backend::TextCenter;
-    }
-    if (layout == tlCenter) {
-        flags |= backend::TextVCenter;
-    } else if (layout == tlBottom) {
-        flags |= backend::TextBottom;
-    }
-    return flags;
-}
 
 } // namespace
 
@@ -256,16 +242,16 @@ void TCuteButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
 
 void TCuteButton::CMMouseEnter(TMessage& message) {
     TCustomPanel::CMMouseEnter(message);
-    const TPoint p = ScreenToClient(backend::GetCursorPos());
-    MouseEnter(backend::GetShiftState() & (ssShift | ssAlt | ssCtrl | ssLeft | ssRight | ssMiddle),
-               p.X, p.Y);
+    const TPoint p = ScreenToClient(CursorPos());
+    MouseEnter(ShiftStateNow() & (ssShift | ssAlt | ssCtrl | ssLeft | ssRight | ssMiddle), p.X,
+               p.Y);
 }
 
 void TCuteButton::CMMouseLeave(TMessage& message) {
     TCustomPanel::CMMouseLeave(message);
-    const TPoint p = ScreenToClient(backend::GetCursorPos());
-    MouseLeave(backend::GetShiftState() & (ssShift | ssAlt | ssCtrl | ssLeft | ssRight | ssMiddle),
-               p.X, p.Y);
+    const TPoint p = ScreenToClient(CursorPos());
+    MouseLeave(ShiftStateNow() & (ssShift | ssAlt | ssCtrl | ssLeft | ssRight | ssMiddle), p.X,
+               p.Y);
 }
 
 void TCuteButton::MouseEnter(TShiftState Shift, int X, int Y) {
@@ -480,11 +466,11 @@ void TCuteButton::Paint() {
         t.Left += 2;
         t.Top += 2;
     }
-    const uint32_t flags = TextFlags(Alignment(), FLayout);
+    const TTextFormat format{.Alignment = Alignment(), .Layout = FLayout};
     c.Font.Assign(Font());
     if (!Enabled()) { // embossed
         c.Font.SetColor(clBtnHighlight);
-        c.TextRect({t.Left + 1, t.Top + 1, t.Right + 1, t.Bottom + 1}, FCaption, flags);
+        c.TextRect({t.Left + 1, t.Top + 1, t.Right + 1, t.Bottom + 1}, FCaption, format);
         c.Font.SetColor(clBtnShadow);
     }
     if (FPicture->HasBitmap()) {
@@ -516,7 +502,7 @@ void TCuteButton::Paint() {
             break;
         }
     }
-    c.TextRect(t, FCaption, flags);
+    c.TextRect(t, FCaption, format);
     if (FShowFocusRect && Focused()) {
         c.DrawFocusRect({t.Left + 2, t.Top + 2, t.Right - 2, t.Bottom - 2});
     }

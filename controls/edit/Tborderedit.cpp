@@ -3,7 +3,7 @@
 
 #include "gui/FormReader.h"
 #include "gui/Properties.h"
-#include "platform/api.h"
+#include "platform/wapi.h"
 
 #include <algorithm>
 
@@ -149,18 +149,12 @@ void TBorderEdit::Paint() {
     }
     // Where the inner edit will show it, from the top of its area: nothing moves when
     // editing starts.
-    uint32_t flags = backend::TextSingleLine | backend::TextNoPrefix;
-    if (FAlignment == taCenter) {
-        flags |= backend::TextCenter;
-    } else if (FAlignment == taRightJustify) {
-        flags |= backend::TextRight;
-    }
     c.Font.Assign(FFont);
     const TRect inner = InnerRect();
     if (!FEnabled) {
         c.Font.SetColor(clGrayText);
     }
-    c.TextRect(inner, DispStr(), flags);
+    c.TextRect(inner, DispStr(), {.Alignment = FAlignment, .NoPrefix = true});
 }
 
 const TProperties& TBorderEdit::Properties() const {

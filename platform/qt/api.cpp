@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -46,13 +47,14 @@ void RefuseUnreadableScreen() {
     if (!ScreenUnreadable()) {
         return;
     }
-    QMessageBox::critical(
-        nullptr, QStringLiteral("Vexelo"),
-        QStringLiteral(
-            "Vexelo cannot read the screen in a Wayland session: Wayland does not let a program "
-            "see what other programs show, so the magnifier would stay black.\n\n"
-            "Run it through XWayland instead:\n    QT_QPA_PLATFORM=xcb orvalen\n"
-            "or log in to an X11 session."));
+    const QString text = QStringLiteral(
+        "Vexelo cannot read the screen in a Wayland session: Wayland does not let a program "
+        "see what other programs show, so the magnifier would stay black.\n\n"
+        "Run it through XWayland instead:\n    QT_QPA_PLATFORM=xcb orvalen\n"
+        "or log in to an X11 session.");
+    // Also where a terminal shows it, for a start from the command line.
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    QMessageBox::critical(nullptr, QStringLiteral("Vexelo"), text);
     std::exit(1);
 }
 

@@ -55,7 +55,7 @@ Display& X() {
         }
         xcb_shm_query_version_reply_t* version =
             xcb_shm_query_version_reply(d.Connection, xcb_shm_query_version(d.Connection), nullptr);
-        d.Shm = version != nullptr && std::getenv("VX_NO_MITSHM") == nullptr;
+        d.Shm = version != nullptr;
         std::free(version);
         return d;
     }();
@@ -136,7 +136,8 @@ struct ScreenReader::State {
 };
 
 ScreenReader::ScreenReader() : FState(std::make_unique<State>()) {
-    FState->Shared = X().Shm;
+    // Qt's own switch for shared memory on X, which some remote setups need.
+    FState->Shared = X().Shm && std::getenv("QT_X11_NO_MITSHM") == nullptr;
 }
 
 ScreenReader::~ScreenReader() = default;

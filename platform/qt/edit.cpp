@@ -4,16 +4,24 @@
 // desktop's edit lets its window procedure do, so the validated edits behave the same here.
 #include "platform/qt/qt.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
+
+#include <memory>
 
 namespace vx::qt {
 namespace {
 
+// The edge of an edit with one: a one-pixel frame, then the edit's colour.
+constexpr int EdgeWidth = 2;
+constexpr QRgb FrameColor = 0x7A7A7A;
+
 class LineEdit final : public QLineEdit {
 public:
-    LineEdit(uintptr_t id, QWidget* parent) : QLineEdit(parent), FId(id) {
+    LineEdit(uintptr_t id, QWidget* parent, bool edge) : QLineEdit(parent), FId(id), FEdge(edge) {
         setFocusPolicy(Qt::ClickFocus);
         setContextMenuPolicy(Qt::DefaultContextMenu);
         connect(this, &QLineEdit::textChanged, this, [this] {
@@ -41,16 +49,22 @@ protected:
         case QEvent::ShortcutOverride:
             event->accept(); // every key comes here, none is a shortcut of the application
             return true;
+        // A key the edit leaves alone (Enter, Escape, Tab) is not offered to its parent
+        // as well: the GUI layer has heard it once already.
         case QEvent::KeyPress:
             Key(*w, static_cast<QKeyEvent*>(event));
+            event->accept();
             return true;
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(event);
             if (k->isAutoRepeat() || !SendKeyUp(*w, *k)) {
                 QLineEdit::event(event);
             }
+            event->accept();
             return true;
         }
+        case QEvent::InputMethod:
+            return QLineEdit::event(Filtered(*w, *static_cast<QInputMethodEvent*>(event)).get());
         case QEvent::FocusIn:
         case QEvent::FocusOut: {
             const bool result = QLineEdit::event(event);
@@ -66,8 +80,39 @@ protected:
         }
     }
     bool focusNextPrevChild(bool) override { return false; }
+    void paintEvent(QPaintEvent* event) override {
+        if (FEdge) {
+            // Qt fills only inside the contents margins, where the edge begins.
+            QPainter fill(this);
+            fill.fillRect(rect(), palette().brush(QPalette::Base));
+        }
+        QLineEdit::paintEvent(event);
+        if (FEdge) {
+            QPainter p(this);
+            p.setPen(QColor::fromRgb(FrameColor));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
 
 private:
+    // Text an input method commits is typed too: each character passes the filter first.
+    static std::unique_ptr<QInputMethodEvent> Filtered(Win& w, const QInputMethodEvent& im) {
+        auto out = std::make_unique<QInputMethodEvent>(im.preeditString(), im.attributes());
+        QString passed;
+        const uintptr_t id = w.Id;
+        for (const QChar c : im.commitString()) {
+            Win* still = FindId(id);
+            if (still == nullptr) {
+                break;
+            }
+            if (const char16_t ch = SendChar(*still, c.unicode(), Qt::NoModifier); ch >= 32) {
+                passed.append(QChar(ch));
+            }
+        }
+        out->setCommitString(passed, im.replacementStart(), im.replacementLength());
+        return out;
+    }
+
     void Key(Win& w, QKeyEvent* k) {
         const uintptr_t id = FId;
         const bool used = SendKeyDown(w, *k);
@@ -108,6 +153,7 @@ private:
     }
 
     uintptr_t FId;
+    bool FEdge;
     bool FQuiet = false;
 };
 
@@ -118,15 +164,18 @@ LineEdit* AsEdit(const Win* w) {
 } // namespace
 
 QWidget* CreateEditWidget(Win& w, QWidget* parent) {
-    auto* edit = new LineEdit(w.Id, parent);
-    edit->setFrame(w.Params.SunkenEdge);
-    if (!w.Params.SunkenEdge) {
-        // Without an edge the text starts at the client area's top-left corner.
-        edit->setTextMargins(0, 0, 0, 0);
-        edit->setContentsMargins(0, 0, 0, 0);
-        edit->setStyleSheet(
-            QStringLiteral("QLineEdit { border: none; padding: 0px; margin: 0px; }"));
+    auto* edit = new LineEdit(w.Id, parent, w.Params.SunkenEdge);
+    // Qt's own frame would draw a style's border and focus ring inside the edit; the edit's
+    // colour reaches the one-pixel frame that LineEdit draws itself, as the themed edit's does.
+    edit->setFrame(false);
+    if (w.Params.SunkenEdge) {
+        edit->setContentsMargins(EdgeWidth, EdgeWidth, EdgeWidth, EdgeWidth);
+    } else {
+        // Without an edge the text starts at the client area's top-left corner: Qt keeps a
+        // margin of two pixels across and one down around the text, taken back here.
+        edit->setTextMargins(-2, -1, -2, 0);
     }
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     edit->SetQuietly(
         QString::fromUtf16(w.Params.Caption.data(), qsizetype(w.Params.Caption.size())));
     return edit;
@@ -136,13 +185,13 @@ void ApplyEditStyle(Win& w) {
     if (LineEdit* edit = AsEdit(&w)) {
         switch (w.WindowLong & 3) {
         case 1:
-            edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+            edit->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             break;
         case 2:
-            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            edit->setAlignment(Qt::AlignRight | Qt::AlignTop);
             break;
         default:
-            edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             break;
         }
     }

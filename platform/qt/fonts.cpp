@@ -80,6 +80,8 @@ QFont FontFor(const backend::FontDesc& f) {
     font.setItalic(f.Italic);
     font.setUnderline(f.Underline);
     font.setStrikeOut(f.StrikeOut);
+    // Plain pixels of the text's colour, as the desktop's classic text: no blended edges.
+    font.setStyleStrategy(QFont::NoAntialias);
     return fonts[key] = font;
 }
 

@@ -294,7 +294,7 @@ void SetCapture(wapi::HWND window) {
 }
 
 void ReleaseCapture() {
-    if (Captured == 0) {
+    if (Captured == 0 || Leaving()) {
         return;
     }
     const uintptr_t old = Captured;

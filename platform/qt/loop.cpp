@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimerEvent>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
@@ -48,6 +51,7 @@ protected:
 };
 
 Pump* ThePump = nullptr;
+bool leaving = false;
 
 std::mutex& WakeMutex() {
     static auto& mutex = *new std::mutex;
@@ -75,6 +79,10 @@ void DeleteDoomed() {
 
 } // namespace
 
+bool Leaving() {
+    return leaving;
+}
+
 bool OnMainThread() {
     return std::this_thread::get_id() == mainThread;
 }
@@ -85,15 +93,23 @@ void EnsureApp() {
     }
     // Every coordinate of the program is a physical pixel of the screen.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The program's own name names its windows' class for the desktop (its entry, its icon).
     static int argc = 1;
-    static char name[] = "vexelo";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = {program_invocation_short_name, nullptr};
     // Never destroyed: windows may still go while the process exits.
     auto* app = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The classic desktop's look for what Qt draws itself (menus, edits, message boxes): plain
+    // fills and bevels, like the rest of the program.
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+        QApplication::setStyle(classic);
+    }
     (void)app;
     ThePump = new Pump;
     WatchScreens();
+    // Runs before the destructors of the program's statics made before the application object
+    // (its forms), and after Qt's own, made since.
+    std::atexit([] { leaving = true; });
 }
 
 bool Send(backend::Event& e) {
@@ -159,7 +175,7 @@ TimerId StartTimer(uint32_t intervalMs) {
 }
 
 void StopTimer(TimerId timer) {
-    if (ThePump == nullptr) {
+    if (ThePump == nullptr || Leaving()) {
         return;
     }
     for (auto it = ThePump->Timers.begin(); it != ThePump->Timers.end(); ++it) {

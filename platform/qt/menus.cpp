@@ -3,8 +3,11 @@
 #include "platform/qt/qt.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+
+#include <set>
 
 namespace vx::backend {
 
@@ -16,6 +19,32 @@ QPointer<QMenu>& Tracking() {
     static auto& menu = *new QPointer<QMenu>;
     return menu;
 }
+
+// A key held down when a menu opens (the Space or Enter that opened it) keeps repeating while
+// the menu tracks. Its repeats are not the user's choice: a repeated Space or Enter would choose
+// or close. Only keys pressed while the menu is open repeat into it.
+class HeldKeyFilter final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* k = static_cast<const QKeyEvent*>(event);
+            if (!k->isAutoRepeat()) {
+                FPressedInMenu.erase(k->key());
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<const QKeyEvent*>(event);
+            if (!k->isAutoRepeat()) {
+                FPressedInMenu.insert(k->key());
+            } else if (FPressedInMenu.count(k->key()) == 0) {
+                return true; // dropped: the menu never sees it
+            }
+        }
+        return false;
+    }
+
+private:
+    std::set<int> FPressedInMenu;
+};
 
 QString Q(const std::u16string& s) {
     return QString::fromUtf16(s.data(), qsizetype(s.size()));
@@ -35,6 +64,8 @@ int TrackPopupMenu(wapi::HWND, const std::vector<MenuEntry>& entries, TPoint scr
         action->setData(e.Id);
         action->setEnabled(e.Enabled);
     }
+    HeldKeyFilter repeats;
+    menu.installEventFilter(&repeats);
     Tracking() = &menu;
     const QAction* chosen = menu.exec(QPoint(screen.X, screen.Y));
     Tracking() = nullptr;

@@ -1,11 +1,23 @@
 // SPDX-License-Identifier: MIT
-// Monitors: Qt's screens in virtual-desktop pixels, the primary first, and telling the windows
-// when they change (a monitor added or removed, the X screen resized with xrandr).
+// Monitors: Qt's screens in virtual-desktop pixels, the primary first, each cut to the X screen,
+// and telling the windows when they change (a monitor added or removed, the X screen resized).
+//
+// The X screen can shrink under monitors that stay as they were (xrandr --fb): Qt's screens
+// then keep their size, but the part beyond the root window shows nothing and cannot be read.
+// So the root window's size counts too, and its changes are watched on Qt's own connection.
+#include "platform/qt/capture.h"
 #include "platform/qt/qt.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace vx::qt {
 namespace {
@@ -13,9 +25,17 @@ namespace {
 std::vector<TRect> Current() {
     std::vector<TRect> monitors;
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const auto add = [&monitors](const QScreen* s) {
+    const std::optional<TRect> root = ScreenBounds();
+    const auto add = [&monitors, &root](const QScreen* s) {
         const QRect g = s->geometry();
-        monitors.push_back(Bounds(g.x(), g.y(), g.width(), g.height()));
+        TRect m = Bounds(g.x(), g.y(), g.width(), g.height());
+        if (root) {
+            m = {std::max(m.Left, root->Left), std::max(m.Top, root->Top),
+                 std::min(m.Right, root->Right), std::min(m.Bottom, root->Bottom)};
+        }
+        if (m.Right > m.Left && m.Bottom > m.Top) {
+            monitors.push_back(m);
+        }
     };
     if (primary != nullptr) {
         add(primary);
@@ -58,8 +78,53 @@ void Changed() {
     });
 }
 
+// The root window's size changes come as a ConfigureNotify of the root on Qt's connection.
+class RootWatch final : public QAbstractNativeEventFilter {
+public:
+    explicit RootWatch(xcb_window_t root) : FRoot(root) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type == "xcb_generic_event_t") {
+            const auto* e = static_cast<const xcb_generic_event_t*>(message);
+            if ((e->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY &&
+                reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window == FRoot) {
+                Changed();
+            }
+        }
+        return false;
+    }
+
+private:
+    xcb_window_t FRoot;
+};
+
+void WatchRoot(QGuiApplication& app) {
+    const auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 != nullptr ? x11->connection() : nullptr;
+    if (c == nullptr) {
+        return;
+    }
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    if (screens.rem == 0) {
+        return;
+    }
+    const xcb_window_t root = screens.data->root;
+    // Added to what Qt already listens for on the root.
+    xcb_get_window_attributes_reply_t* now =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
+    if (now == nullptr) {
+        return;
+    }
+    const uint32_t mask = now->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    std::free(now);
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    app.installNativeEventFilter(new RootWatch(root)); // lives as long as the application
+}
+
 void Watch(QScreen* screen) {
     QObject::connect(screen, &QScreen::geometryChanged, Changed);
+    QObject::connect(screen, &QScreen::virtualGeometryChanged, Changed);
+    QObject::connect(screen, &QScreen::availableGeometryChanged, Changed);
 }
 
 } // namespace
@@ -76,6 +141,7 @@ void WatchScreens() {
     for (QScreen* s : QGuiApplication::screens()) {
         Watch(s);
     }
+    WatchRoot(*app);
 }
 
 } // namespace vx::qt

@@ -53,6 +53,9 @@ struct Win {
 // The application object, made on first use (QApplication needs no arguments of ours).
 void EnsureApp();
 bool OnMainThread();
+// The process is exiting: Qt's own statics may be gone already, so windows that the program
+// still destroys are only forgotten.
+bool Leaving();
 
 Win* Find(wapi::HWND window);
 Win* FindId(uintptr_t id);

@@ -92,13 +92,24 @@ protected:
         default:
             break;
         }
-        if (HandleInput(*w, event)) {
+        // A disabled window takes no input: Qt passes the pointer's on to the parent, as the
+        // desktop does.
+        if (isEnabled() && HandleInput(*w, event)) {
             return true;
         }
         return QWidget::event(event);
     }
     bool focusNextPrevChild(bool) override { return false; }
 };
+
+// Windows owned by a stay-on-top window stay above it, so they stay on top too.
+bool OnTop(const backend::WindowParams& p) {
+    if (p.StayOnTop) {
+        return true;
+    }
+    const auto owner = Windows().find(reinterpret_cast<uintptr_t>(p.Owner));
+    return owner != Windows().end() && OnTop(owner->second->Params);
+}
 
 Qt::WindowFlags FlagsOf(const backend::WindowParams& p) {
     if (p.Parent != nullptr) {
@@ -119,7 +130,7 @@ Qt::WindowFlags FlagsOf(const backend::WindowParams& p) {
             f |= Qt::WindowMaximizeButtonHint;
         }
     }
-    if (p.StayOnTop) {
+    if (OnTop(p)) {
         f |= Qt::WindowStaysOnTopHint;
     }
     return f;
@@ -298,6 +309,8 @@ wapi::HWND CreateWindow(const WindowParams& params) {
     }
     QWidget* widget = w.Widget.data();
     widget->setProperty(WinProperty, QVariant::fromValue<qulonglong>(id));
+    // Hidden until shown, as a window is made: Qt would show a child with its parent.
+    widget->hide();
     if (params.Parent == nullptr) {
         widget->setWindowTitle(
             QString::fromUtf16(params.Caption.data(), qsizetype(params.Caption.size())));
@@ -330,7 +343,7 @@ void DestroyWindow(wapi::HWND window) {
     if (Win* parent = Find(w->Params.Parent)) {
         std::erase(parent->Children, w->Id);
     }
-    if (QWidget* widget = w->Widget.data()) {
+    if (QWidget* widget = Leaving() ? nullptr : w->Widget.data()) {
         if (QWidget::mouseGrabber() == widget) {
             widget->releaseMouse();
         }
@@ -343,7 +356,8 @@ void DestroyWindow(wapi::HWND window) {
 
 void ShowWindow(wapi::HWND window, bool visible) {
     Win* w = Find(window);
-    if (w == nullptr || w->Widget == nullptr || w->Widget->isVisibleTo(nullptr) == visible) {
+    if (Leaving() || w == nullptr || w->Widget == nullptr ||
+        w->Widget->isVisibleTo(nullptr) == visible) {
         return;
     }
     if (visible) {
@@ -359,7 +373,7 @@ void ShowWindow(wapi::HWND window, bool visible) {
 }
 
 void SetWindowBounds(wapi::HWND window, TRect bounds) {
-    if (Win* w = Find(window); w != nullptr && w->Widget != nullptr) {
+    if (Win* w = Find(window); !Leaving() && w != nullptr && w->Widget != nullptr) {
         PlaceWidget(*w, bounds);
     }
 }
@@ -429,14 +443,14 @@ void SetAlpha(wapi::HWND window, int alpha) {
 }
 
 void Invalidate(wapi::HWND window) {
-    if (Win* w = Find(window); w != nullptr && w->Widget != nullptr) {
+    if (Win* w = Find(window); !Leaving() && w != nullptr && w->Widget != nullptr) {
         w->NeedsPaint = true;
         w->Widget->update();
     }
 }
 
 void EnableWindow(wapi::HWND window, bool enabled) {
-    if (Win* w = Find(window); w != nullptr && w->Widget != nullptr) {
+    if (Win* w = Find(window); !Leaving() && w != nullptr && w->Widget != nullptr) {
         w->Enabled = enabled;
         w->Widget->setEnabled(enabled);
     }
@@ -449,7 +463,7 @@ bool IsWindowEnabled(wapi::HWND window) {
 
 void SetFocus(wapi::HWND window) {
     Win* w = Find(window);
-    if (w == nullptr || w->Widget == nullptr) {
+    if (Leaving() || w == nullptr || w->Widget == nullptr) {
         return;
     }
     QWidget* top = w->Widget->window();

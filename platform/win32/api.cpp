@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The Windows-named calls, forwarded to the real API.
-#include "platform/api.h"
+#include "platform/wapi.h"
 #include "platform/win32/win.h"
 
 #include <shellapi.h>

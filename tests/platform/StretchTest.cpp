@@ -2,8 +2,8 @@
 // The averaging stretch must average exactly what lies under each destination pixel, with every
 // instruction set giving the same pixels.
 #include "platform/pixels/Stretch.h"
-#include "platform/api.h"
 #include "platform/headless/headless.h"
+#include "platform/wapi.h"
 
 #include <gtest/gtest.h>
 
