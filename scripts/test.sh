@@ -25,4 +25,6 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=cl
 cmake --build build/tsan --target app_thread_tsan_test
 
 ctest --test-dir build/tsan --output-on-failure -R DrawCtrlThReal
+# The Qt backend's own tests, on an X server of their own, in the native programs' build.
+ctest --test-dir build/linux --output-on-failure -R '^qt_backend_test$'
 ctest --test-dir build/native --output-on-failure -j2 "$@"
