@@ -91,13 +91,14 @@ class AboutDialog(vx.E2ETestCase):
         self.assertEqual(tuple(dialog[2:]), tour.ABOUT_CLIENT_SIZE)
         self.assertEqual(self.xserver.window_property(about, "_NET_WM_NAME"),
                          f'"{tour.ABOUT_TITLE}"')
-        # Centred on the magnifier's window rectangle (frames included) where it opened.
-        self.assertEqual(tuple(opened[:2]), tour.DESIGNED_POSITION)
-        window = (opened.x + opened.width / 2, opened.y + opened.height / 2)
-        outer = tour.outer_rect(self.xserver, about)
-        centre = (outer.x + outer.width / 2, outer.y + outer.height / 2)
-        self.assertLessEqual(abs(centre[0] - window[0]), 1, (centre, window))
-        self.assertLessEqual(abs(centre[1] - window[1]), 1, (centre, window))
+        with self.subTest("centred on the magnifier"):
+            # On the magnifier's window rectangle (frames included) where it opened.
+            self.assertEqual(tuple(opened[:2]), tour.DESIGNED_POSITION)
+            window = (opened.x + opened.width / 2, opened.y + opened.height / 2)
+            outer = tour.outer_rect(self.xserver, about)
+            centre = (outer.x + outer.width / 2, outer.y + outer.height / 2)
+            self.assertLessEqual(abs(centre[0] - window[0]), 1, (centre, window))
+            self.assertLessEqual(abs(centre[1] - window[1]), 1, (centre, window))
 
         self.assertEqual(len(set(self.captions)), 2)
         before = len(self.opened())
