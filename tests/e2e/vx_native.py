@@ -11,7 +11,7 @@ import shutil
 import subprocess
 import tempfile
 
-from vx_app import App
+from vx_program import Program
 from vx_process import register, spawn, unregister
 
 
@@ -81,7 +81,7 @@ class NativeSession:
                               capture_output=True, timeout=timeout)
 
 
-class NativeApp(App):
+class NativeApp(Program):
     """One native program in a process group of its own. _NET_WM_PID is its own pid."""
 
     def __init__(self, session, xserver, exe, args=(), env=None, log_dir=None):

@@ -16,7 +16,7 @@ import tempfile
 import time
 import unittest
 
-from vx_app import App
+from vx_program import Program
 from vx_process import build_dir, register, run, spawn, unregister, wait_until
 
 WINE_DLL_OVERRIDES = "mscoree,mshtml=,winemenubuilder.exe=d"
@@ -250,7 +250,7 @@ def try_flock(fd):
         return False
 
 
-class WineApp(App):
+class WineApp(Program):
     """One Windows program run by wine64. Its exit code is wine64's exit code."""
 
     def __init__(self, prefix, xserver, exe, args=(), env=None, log_dir=None):

@@ -11,7 +11,7 @@ import time
 from vx_process import DEFAULT_TIMEOUT, output_dir, register, stop_group, unregister, wait_until
 
 
-class App:
+class Program:
     """One running program. Subclasses set self.proc in start(); its exit code is the process's."""
 
     def __init__(self, xserver, exe, args=(), env=None, log_dir=None):
