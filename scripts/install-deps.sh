@@ -20,6 +20,7 @@ run_set=(
 )
 native_set=(
   cmake ninja-build clang pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev libxcb-shm0-dev
+  libxcb-xkb-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
 )
 release_set=(

@@ -182,7 +182,7 @@ bool SendKeyDown(Win& w, const QKeyEvent& k) {
             .Window = Handle(w.Id),
             .Shift = KeyShift(k.modifiers()),
             .Key = VirtualKey(k),
-            .Repeat = k.isAutoRepeat()};
+            .Repeat = PressRepeats(k)};
     Send(e);
     return e.Handled;
 }
@@ -252,7 +252,7 @@ bool HandleInput(Win& w, QEvent* event) {
     }
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(event);
-        if (!k->isAutoRepeat()) {
+        if (ReleaseEnds(*k)) {
             SendKeyUp(w, *k);
         }
         return true;

@@ -28,12 +28,12 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::KeyRelease) {
             const auto* k = static_cast<const QKeyEvent*>(event);
-            if (!k->isAutoRepeat()) {
+            if (ReleaseEnds(*k)) {
                 FPressedInMenu.erase(k->key());
             }
         } else if (event->type() == QEvent::KeyPress) {
             const auto* k = static_cast<const QKeyEvent*>(event);
-            if (!k->isAutoRepeat()) {
+            if (!PressRepeats(*k)) {
                 FPressedInMenu.insert(k->key());
             } else if (FPressedInMenu.count(k->key()) == 0) {
                 return true; // dropped: the menu never sees it
