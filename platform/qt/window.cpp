@@ -17,8 +17,6 @@
 namespace vx::qt {
 namespace {
 
-const uintptr_t DesktopId = 0x10;
-
 std::map<uintptr_t, std::unique_ptr<Win>>& Windows() {
     // Never destroyed: the application object may still destroy windows at exit.
     static auto& windows = *new std::map<uintptr_t, std::unique_ptr<Win>>;
@@ -183,10 +181,6 @@ void PlaceWidget(Win& w, TRect b) {
     FitImage(w);
 }
 
-bool IsDesktopId(uintptr_t id) {
-    return id == DesktopId;
-}
-
 } // namespace
 
 Win* FindId(uintptr_t id) {
@@ -308,9 +302,6 @@ wapi::HWND CreateWindow(const WindowParams& params) {
     EnsureApp();
     static uintptr_t next = 0x1000;
     const uintptr_t id = next++;
-    if (IsDesktopId(id)) {
-        return nullptr;
-    }
     auto owned = std::make_unique<Win>();
     Win& w = *owned;
     w.Id = id;
