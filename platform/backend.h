@@ -8,6 +8,7 @@
 #include "platform/wapi.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,20 @@ struct WindowParams {
     const char* IconResource = nullptr; // group icon shown in the caption and the task bar
 };
 
-// Windows.
+// The system made no window. The message names the system's window class and its error code.
+class WindowCreationError : public std::runtime_error {
+public:
+    WindowCreationError(const std::string& className, unsigned long systemError)
+        : std::runtime_error("Cannot create a window of class " + className + " (system error " +
+                             std::to_string(systemError) + ")"),
+          FClassName(className) {}
+    [[nodiscard]] const std::string& ClassName() const { return FClassName; }
+
+private:
+    std::string FClassName;
+};
+
+// Windows. CreateWindow throws WindowCreationError when the system makes no window.
 wapi::HWND CreateWindow(const WindowParams& params);
 void DestroyWindow(wapi::HWND window);
 void ShowWindow(wapi::HWND window, bool visible);

@@ -167,7 +167,7 @@ CLEAN = {
     "platform/events.h": "#pragma once\n",
     "platform/win32/windows.cpp": '#include "platform/backend.h"\n#include <windows.h>\n',
     "platform/headless/windows.cpp": '#include "platform/backend.h"\n#include <vector>\n',
-    "platform/headless/state.h": '#pragma once\n#include "platform/backend.h"\n',
+    "platform/headless/machine.h": '#pragma once\n#include "platform/backend.h"\n',
     "platform/win32/win.h": '#pragma once\n#include <windows.h>\n',
     "platform/qt/windows.cpp": "#include <QWidget>\n#include <xcb/xcb.h>\n",
     "platform/pixels/Stretch.cpp": "#include <immintrin.h>\n",
@@ -183,7 +183,7 @@ PLANTED = [
     # (what, file, extra line, words the report must contain)
     ("gui includes windows.h", "gui/Dispatch.cpp", "#include <windows.h>", "only platform/win32"),
     ("gui includes an OS header", "gui/Thread.cpp", "#include <pthread.h>", "no operating-system"),
-    ("gui includes a backend", "gui/Form.cpp", '#include "platform/headless/state.h"', "never to a backend"),
+    ("gui includes a backend", "gui/Form.cpp", '#include "platform/headless/machine.h"', "never to a backend"),
     ("headless includes windows.h", "platform/headless/paint.cpp", "#include <Windows.h>", "only platform/win32"),
     ("win32 includes Qt", "platform/win32/paint.cpp", "#include <QtGui/QPainter>", "only platform/qt"),
     ("gui includes xcb", "gui/Menus.cpp", "#include <xcb/xcb.h>", "only platform/qt"),

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Off-screen bitmaps of the in-memory machine.
-#include "platform/headless/state.h"
+#include "platform/headless/machine.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The single-line edit of the in-memory machine: text, selection, caret and typing.
-#include "platform/headless/state.h"
+#include "platform/headless/machine.h"
 
 #include <algorithm>
 

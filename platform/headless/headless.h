@@ -116,6 +116,8 @@ std::vector<wapi::HWND> TopLevelWindows(); // in creation order, live ones only
 std::optional<WindowInfo> Window(wapi::HWND window);
 const Image& Surface(wapi::HWND window); // the client area's pixels
 std::vector<std::u16string> MessageBoxes();
+// The next `count` CreateWindow calls fail as when the system runs out of window handles.
+void RefuseWindows(int count);
 
 // Log of the calls made through the wapi names.
 struct ApiCall {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Painting primitives on in-memory surfaces. Text is not rasterised: it is logged, so tests
 // can check what was drawn where.
-#include "platform/headless/state.h"
+#include "platform/headless/machine.h"
 
 #include <algorithm>
 
@@ -11,10 +11,6 @@ using namespace vx::headless;
 using namespace vx::headless::detail;
 
 namespace {
-
-Dc* AsDc(wapi::HDC dc) {
-    return reinterpret_cast<Dc*>(dc);
-}
 
 void Fill(Dc& dc, TRect r, uint32_t pixel) {
     Image& img = *dc.Target;
@@ -157,3 +153,95 @@ TColor ResolveColor(TColor color) {
 }
 
 } // namespace vx::backend
+
+namespace wapi {
+
+using namespace vx::headless;
+using namespace vx::headless::detail;
+
+namespace {
+
+// Logical to surface coordinates, wrapping like the 32-bit arithmetic of the real thing instead
+// of overflowing.
+int32_t Minus(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) - uint32_t(b));
+}
+
+} // namespace
+
+HDC GetDC(HWND window) {
+    Log("GetDC", {Id(window)});
+    if (reinterpret_cast<uintptr_t>(window) == DesktopId || window == nullptr) {
+        return reinterpret_cast<HDC>(&M().DesktopDc);
+    }
+    Win* w = Find(window);
+    return w != nullptr ? reinterpret_cast<HDC>(w->ClientDc.get()) : nullptr;
+}
+
+HDC GetWindowDC(HWND window) {
+    Log("GetWindowDC", {Id(window)});
+    return GetDC(window);
+}
+
+int ReleaseDC(HWND window, HDC dc) {
+    Log("ReleaseDC", {Id(window), Id(dc)});
+    return 1;
+}
+
+int SetStretchBltMode(HDC dc, int mode) {
+    Log("SetStretchBltMode", {Id(dc), mode});
+    Dc* d = AsDc(dc);
+    if (d == nullptr) {
+        return 0;
+    }
+    const int old = d->StretchMode;
+    d->StretchMode = mode;
+    return old;
+}
+
+BOOL StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, HDC source,
+                int sourceX, int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
+    Log("StretchBlt", {Id(dest), destX, destY, destWidth, destHeight, Id(source), sourceX, sourceY,
+                       sourceWidth, sourceHeight, rop});
+    Dc* d = AsDc(dest);
+    Dc* s = AsDc(source);
+    if (d == nullptr || s == nullptr || rop != SRCCOPY) {
+        return FALSE;
+    }
+    const vx::pixels::StretchGeometry g{
+        Minus(destX, d->Origin.X),   Minus(destY, d->Origin.Y),   destWidth,   destHeight,
+        Minus(sourceX, s->Origin.X), Minus(sourceY, s->Origin.Y), sourceWidth, sourceHeight};
+    // The engine reads the source while it writes the destination: a copy within one surface
+    // reads from a copy of it.
+    const Image aliased = s->Target == d->Target ? *s->Target : Image();
+    const Image& from = s->Target == d->Target ? aliased : *s->Target;
+    if (d->StretchMode == HALFTONE) {
+        // One engine per thread keeps its tables while the geometry stays; a worker thread's
+        // copies never share it.
+        thread_local vx::pixels::AveragingStretch engine;
+        engine.Run(from.View(), d->Target->View(), g);
+    } else {
+        vx::pixels::StretchNearest(from.View(), d->Target->View(), g);
+    }
+    return TRUE;
+}
+
+BOOL BitBlt(HDC dest, int destX, int destY, int width, int height, HDC source, int sourceX,
+            int sourceY, DWORD rop) {
+    const Guard lock(S().Mutex);
+    Log("BitBlt", {Id(dest), destX, destY, width, height, Id(source), sourceX, sourceY, rop});
+    Dc* d = AsDc(dest);
+    Dc* s = AsDc(source);
+    if (d == nullptr || s == nullptr || rop != SRCCOPY || width <= 0 || height <= 0) {
+        return FALSE;
+    }
+    const Image aliased = s->Target == d->Target ? *s->Target : Image();
+    const Image& from = s->Target == d->Target ? aliased : *s->Target;
+    vx::pixels::StretchNearest(from.View(), d->Target->View(),
+                               {Minus(destX, d->Origin.X), Minus(destY, d->Origin.Y), width, height,
+                                Minus(sourceX, s->Origin.X), Minus(sourceY, s->Origin.Y), width,
+                                height});
+    return TRUE;
+}
+
+} // namespace wapi

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Worker threads on the in-memory machine: sleeping on the virtual clock and waking the main
 // thread.
-#include "platform/headless/state.h"
+#include "platform/headless/machine.h"
 
 #include <algorithm>
 #include <thread>

@@ -87,12 +87,19 @@ BOOL Copy(HDC dest, int destX, int destY, int destWidth, int destHeight, HDC sou
         if (!Fits(sx.End) || !Fits(sy.End) || !Fits(sx.Begin) || !Fits(sy.Begin)) {
             return FALSE;
         }
+        // Screen coordinates start at the primary monitor; the root window's at its corner.
+        const QPoint o = PrimaryOrigin();
+        const Span rx{sx.Begin + o.x(), sx.End + o.x()};
+        const Span ry{sy.Begin + o.y(), sy.End + o.y()};
+        if (!Fits(rx.End) || !Fits(ry.End) || !Fits(rx.Begin) || !Fits(ry.Begin)) {
+            return FALSE;
+        }
         c.Slot ^= 1;
         c.Last[c.Slot] = c.Reader.Read(
-            {int32_t(sx.Begin), int32_t(sy.Begin), int32_t(sx.End), int32_t(sy.End)}, c.Slot);
+            {int32_t(rx.Begin), int32_t(ry.Begin), int32_t(rx.End), int32_t(ry.End)}, c.Slot);
         from = c.Last[c.Slot].View;
-        sourceLeft = c.Last[c.Slot].Area.Left;
-        sourceTop = c.Last[c.Slot].Area.Top;
+        sourceLeft = int64_t(c.Last[c.Slot].Area.Left) - o.x();
+        sourceTop = int64_t(c.Last[c.Slot].Area.Top) - o.y();
     } else if (s->Target != nullptr) {
         // The engine reads while it writes: a copy within one image reads from a copy of it.
         if (s->Target == d->Target) {

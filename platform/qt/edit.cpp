@@ -57,7 +57,7 @@ protected:
             return true;
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(event);
-            if (k->isAutoRepeat() || !SendKeyUp(*w, *k)) {
+            if (!ReleaseEnds(*k) || !SendKeyUp(*w, *k)) {
                 QLineEdit::event(event);
             }
             event->accept();

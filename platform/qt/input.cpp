@@ -69,8 +69,8 @@ bool Mouse(Win& w, EventKind kind, QMouseEvent* m) {
         // As the desktop does after a right button's release: the context menu request, at the
         // pointer on the screen.
         if (FindId(id) != nullptr) {
-            const QPoint g = m->globalPosition().toPoint();
-            Event menu{.Kind = EventKind::ContextMenu, .Window = Handle(id), .Pos = {g.x(), g.y()}};
+            const TPoint g = FromRoot(m->globalPosition().toPoint());
+            Event menu{.Kind = EventKind::ContextMenu, .Window = Handle(id), .Pos = g};
             Send(menu);
         }
         return true;
@@ -182,7 +182,7 @@ bool SendKeyDown(Win& w, const QKeyEvent& k) {
             .Window = Handle(w.Id),
             .Shift = KeyShift(k.modifiers()),
             .Key = VirtualKey(k),
-            .Repeat = k.isAutoRepeat()};
+            .Repeat = PressRepeats(k)};
     Send(e);
     return e.Handled;
 }
@@ -230,8 +230,9 @@ bool HandleInput(Win& w, QEvent* event) {
     case QEvent::ContextMenu: {
         auto* c = static_cast<QContextMenuEvent*>(event);
         if (c->reason() == QContextMenuEvent::Keyboard) {
-            const QPoint g = QCursor::pos();
-            Event e{.Kind = EventKind::ContextMenu, .Window = Handle(id), .Pos = {g.x(), g.y()}};
+            Event e{.Kind = EventKind::ContextMenu,
+                    .Window = Handle(id),
+                    .Pos = FromRoot(QCursor::pos())};
             Send(e);
         }
         return true; // the mouse's request comes with the right button's release
@@ -251,7 +252,7 @@ bool HandleInput(Win& w, QEvent* event) {
     }
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(event);
-        if (!k->isAutoRepeat()) {
+        if (ReleaseEnds(*k)) {
             SendKeyUp(w, *k);
         }
         return true;
@@ -315,8 +316,7 @@ wapi::HWND GetCapture() {
 
 TPoint GetCursorPos() {
     EnsureApp();
-    const QPoint p = QCursor::pos();
-    return {p.x(), p.y()};
+    return FromRoot(QCursor::pos());
 }
 
 uint32_t GetShiftState() {

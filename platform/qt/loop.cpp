@@ -107,6 +107,7 @@ void EnsureApp() {
     (void)app;
     ThePump = new Pump;
     WatchScreens();
+    WatchKeyboard();
     // Runs before the destructors of the program's statics made before the application object
     // (its forms), and after Qt's own, made since.
     std::atexit([] { leaving = true; });

@@ -28,12 +28,12 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::KeyRelease) {
             const auto* k = static_cast<const QKeyEvent*>(event);
-            if (!k->isAutoRepeat()) {
+            if (ReleaseEnds(*k)) {
                 FPressedInMenu.erase(k->key());
             }
         } else if (event->type() == QEvent::KeyPress) {
             const auto* k = static_cast<const QKeyEvent*>(event);
-            if (!k->isAutoRepeat()) {
+            if (!PressRepeats(*k)) {
                 FPressedInMenu.insert(k->key());
             } else if (FPressedInMenu.count(k->key()) == 0) {
                 return true; // dropped: the menu never sees it
@@ -55,6 +55,13 @@ QString Q(const std::u16string& s) {
 int TrackPopupMenu(wapi::HWND, const std::vector<MenuEntry>& entries, TPoint screen) {
     EnsureApp();
     QMenu menu;
+    // The desktop's flat menu: a one-pixel border, the button face, the highlight colour.
+    menu.setStyleSheet(
+        QStringLiteral("QMenu { background: #F0F0F0; border: 1px solid #A0A0A0; padding: 2px 0px; }"
+                       "QMenu::item { color: black; padding: 3px 24px; background: transparent; }"
+                       "QMenu::item:selected { color: white; background: #0078D7; }"
+                       "QMenu::item:disabled { color: #6D6D6D; }"
+                       "QMenu::separator { height: 1px; background: #A0A0A0; margin: 4px 1px; }"));
     for (const MenuEntry& e : entries) {
         if (e.Caption == u"-") {
             menu.addSeparator();
@@ -67,7 +74,7 @@ int TrackPopupMenu(wapi::HWND, const std::vector<MenuEntry>& entries, TPoint scr
     HeldKeyFilter repeats;
     menu.installEventFilter(&repeats);
     Tracking() = &menu;
-    const QAction* chosen = menu.exec(QPoint(screen.X, screen.Y));
+    const QAction* chosen = menu.exec(ToRoot(screen));
     Tracking() = nullptr;
     return chosen != nullptr ? chosen->data().toInt() : 0;
 }

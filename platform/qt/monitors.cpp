@@ -17,16 +17,23 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace vx::qt {
 namespace {
 
+std::atomic<int32_t> OriginX{0};
+std::atomic<int32_t> OriginY{0};
+
 std::vector<TRect> Current() {
     std::vector<TRect> monitors;
     const QScreen* primary = QGuiApplication::primaryScreen();
+    const QPoint origin = primary != nullptr ? primary->geometry().topLeft() : QPoint();
+    OriginX = origin.x();
+    OriginY = origin.y();
     const std::optional<TRect> root = ScreenBounds();
-    const auto add = [&monitors, &root](const QScreen* s) {
+    const auto add = [&monitors, &root, &origin](const QScreen* s) {
         const QRect g = s->geometry();
         TRect m = Bounds(g.x(), g.y(), g.width(), g.height());
         if (root) {
@@ -34,7 +41,8 @@ std::vector<TRect> Current() {
                  std::min(m.Right, root->Right), std::min(m.Bottom, root->Bottom)};
         }
         if (m.Right > m.Left && m.Bottom > m.Top) {
-            monitors.push_back(m);
+            monitors.push_back({m.Left - origin.x(), m.Top - origin.y(), m.Right - origin.x(),
+                                m.Bottom - origin.y()});
         }
     };
     if (primary != nullptr) {
@@ -128,6 +136,10 @@ void Watch(QScreen* screen) {
 }
 
 } // namespace
+
+QPoint PrimaryOrigin() {
+    return {OriginX.load(), OriginY.load()};
+}
 
 void WatchScreens() {
     LastSeen() = Current();

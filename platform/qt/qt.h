@@ -7,11 +7,13 @@
 
 #include <QFont>
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QEvent;
@@ -93,12 +95,35 @@ bool SendKeyDown(Win& w, const QKeyEvent& key);
 bool SendKeyUp(Win& w, const QKeyEvent& key);
 char16_t SendChar(Win& w, char16_t ch, Qt::KeyboardModifiers modifiers);
 
+// Held keys. PressRepeats records a press and says whether it is the auto-repeat of a key
+// still down; ReleaseEnds records a release and says whether the key really went up. Every
+// widget of ours asks them, the menu too, in the order the keys come.
+void WatchKeyboard();
+bool PressRepeats(const QKeyEvent& key);
+bool ReleaseEnds(const QKeyEvent& key);
+
 // The edit's widget.
 QWidget* CreateEditWidget(Win& w, QWidget* parent);
 void ApplyEditStyle(Win& w); // alignment from the window long
 
+// The program's screen coordinates have their origin at the primary monitor's top-left corner,
+// as on the desktop; X's at the top-left corner of the root window. Where the primary monitor
+// lies in X's, as last seen on the main thread (any thread may ask).
+QPoint PrimaryOrigin();
+inline TPoint FromRoot(QPoint p) {
+    const QPoint o = PrimaryOrigin();
+    return {p.x() - o.x(), p.y() - o.y()};
+}
+inline QPoint ToRoot(TPoint p) {
+    return QPoint(p.X, p.Y) + PrimaryOrigin();
+}
+
 // The screen changed: tell every top-level window (coalesced, from the event loop).
 void WatchScreens();
+
+// The frame the window manager will put around a top-level window of these flags, asked before
+// any such window shows; nothing when it does not say. No manager: no frame.
+std::optional<QMargins> AskFrame(Qt::WindowFlags flags, bool fixedSize);
 
 // Deleted once no event handler of theirs can be running.
 void DeleteLater(QWidget* widget);

@@ -12,11 +12,10 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace vx::qt {
 namespace {
-
-const uintptr_t DesktopId = 0x10;
 
 std::map<uintptr_t, std::unique_ptr<Win>>& Windows() {
     // Never destroyed: the application object may still destroy windows at exit.
@@ -33,6 +32,29 @@ std::map<backend::Frame, QMargins>& KnownFrames() {
     return frames;
 }
 
+Qt::WindowFlags FlagsOf(const backend::WindowParams& p);
+
+bool FixedSize(const backend::WindowParams& p) {
+    return p.Parent == nullptr &&
+           (p.Border == backend::Frame::Single || p.Border == backend::Frame::Dialog);
+}
+
+// The frame of a kind not seen yet is asked of the window manager; failing that, guessed from
+// one that was seen.
+QMargins KnownFrame(const backend::WindowParams& p) {
+    static auto& asked = *new std::set<backend::Frame>; // each kind once: no answer may take long
+    auto it = KnownFrames().find(p.Border);
+    if (it == KnownFrames().end() && asked.insert(p.Border).second) {
+        if (const std::optional<QMargins> answer = AskFrame(FlagsOf(p), FixedSize(p))) {
+            it = KnownFrames().emplace(p.Border, *answer).first;
+        }
+    }
+    if (it != KnownFrames().end()) {
+        return it->second;
+    }
+    return KnownFrames().empty() ? QMargins{} : KnownFrames().begin()->second;
+}
+
 QMargins FrameOf(const Win& w) {
     if (w.Params.Parent != nullptr || w.Params.Border == backend::Frame::None) {
         return {};
@@ -43,13 +65,14 @@ QMargins FrameOf(const Win& w) {
         const QRect inner = widget->geometry();
         const QMargins m{inner.left() - outer.left(), inner.top() - outer.top(),
                          outer.right() - inner.right(), outer.bottom() - inner.bottom()};
-        if (!m.isNull()) {
-            KnownFrames()[w.Params.Border] = m;
+        // Until the window manager has framed a window just shown, Qt knows no frame yet.
+        if (m.isNull()) {
+            return KnownFrame(w.Params);
         }
+        KnownFrames()[w.Params.Border] = m;
         return m;
     }
-    const auto it = KnownFrames().find(w.Params.Border);
-    return it != KnownFrames().end() ? it->second : QMargins{};
+    return KnownFrame(w.Params);
 }
 
 // Our windows take no focus by themselves and move it by no key: the GUI layer decides both.
@@ -137,32 +160,25 @@ Qt::WindowFlags FlagsOf(const backend::WindowParams& p) {
 }
 
 // Windows of a fixed frame keep the size the program gives them.
-void KeepSize(Win& w, QSize size) {
-    QWidget* widget = w.Widget.data();
-    const bool fixed = w.Params.Parent == nullptr && (w.Params.Border == backend::Frame::Single ||
-                                                      w.Params.Border == backend::Frame::Dialog);
-    if (fixed) {
-        widget->setFixedSize(size);
-    } else {
-        widget->resize(size);
-    }
-}
-
+// A top-level window is placed by its client area, the frame it will get (or has) around it:
+// that way the client area stands where the program wants it whether or not the window
+// manager has framed the window yet, and keeps its size (Qt asks the manager for static
+// gravity).
 void PlaceWidget(Win& w, TRect b) {
     QWidget* widget = w.Widget.data();
     if (w.Params.Parent != nullptr) {
         widget->setGeometry(b.Left, b.Top, std::max(0, b.Width()), std::max(0, b.Height()));
     } else {
         const QMargins m = FrameOf(w);
-        widget->move(b.Left, b.Top);
-        KeepSize(w, QSize(std::max(1, b.Width() - m.left() - m.right()),
-                          std::max(1, b.Height() - m.top() - m.bottom())));
+        const QSize size(std::max(1, b.Width() - m.left() - m.right()),
+                         std::max(1, b.Height() - m.top() - m.bottom()));
+        // Windows of a fixed frame keep the size the program gives them.
+        if (FixedSize(w.Params)) {
+            widget->setFixedSize(size);
+        }
+        widget->setGeometry(QRect(ToRoot({b.Left + m.left(), b.Top + m.top()}), size));
     }
     FitImage(w);
-}
-
-bool IsDesktopId(uintptr_t id) {
-    return id == DesktopId;
 }
 
 } // namespace
@@ -286,9 +302,6 @@ wapi::HWND CreateWindow(const WindowParams& params) {
     EnsureApp();
     static uintptr_t next = 0x1000;
     const uintptr_t id = next++;
-    if (IsDesktopId(id)) {
-        return nullptr;
-    }
     auto owned = std::make_unique<Win>();
     Win& w = *owned;
     w.Id = id;
@@ -389,10 +402,10 @@ TRect GetWindowBounds(wapi::HWND window) {
         return Bounds(g.x(), g.y(), g.width(), g.height());
     }
     const QMargins m = FrameOf(*w);
-    const QPoint at = widget->pos(); // the frame's position for a top-level window
-    const QSize size = widget->size();
-    return Bounds(at.x(), at.y(), size.width() + m.left() + m.right(),
-                  size.height() + m.top() + m.bottom());
+    const QRect client = widget->geometry();
+    const TPoint at = FromRoot(client.topLeft());
+    return {at.X - m.left(), at.Y - m.top(), at.X + client.width() + m.right(),
+            at.Y + client.height() + m.bottom()};
 }
 
 TRect GetClientRect(wapi::HWND window) {
@@ -410,16 +423,15 @@ TPoint ClientToScreen(wapi::HWND window, TPoint point) {
     if (w == nullptr || w->Widget == nullptr) {
         return point;
     }
-    const QPoint p = w->Widget->mapToGlobal(QPoint(point.X + w->Edge, point.Y + w->Edge));
-    return {p.x(), p.y()};
+    return FromRoot(w->Widget->mapToGlobal(QPoint(point.X + w->Edge, point.Y + w->Edge)));
 }
 
 TRect WindowRectForClient(const WindowParams& params, TRect client) {
     if (params.Parent != nullptr || params.Border == Frame::None) {
         return client;
     }
-    const auto it = KnownFrames().find(params.Border);
-    const QMargins m = it != KnownFrames().end() ? it->second : QMargins{};
+    EnsureApp();
+    const QMargins m = KnownFrame(params);
     return {client.Left - m.left(), client.Top - m.top(), client.Right + m.right(),
             client.Bottom + m.bottom()};
 }

@@ -114,3 +114,59 @@ void WatchMonitors() {
 }
 
 } // namespace vx::win32
+
+namespace vx::backend {
+
+namespace {
+
+BOOL CALLBACK CollectMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
+    reinterpret_cast<std::vector<TRect>*>(data)->push_back(
+        {rect->left, rect->top, rect->right, rect->bottom});
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<TRect> MonitorRects() {
+    std::vector<TRect> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
+} // namespace vx::backend
+
+namespace wapi {
+namespace {
+
+struct EnumContext {
+    MONITORENUMPROC Callback;
+    LPARAM Data;
+};
+
+// The system calls back with its own calling convention; ours has none of that.
+::BOOL CALLBACK EnumTrampoline(::HMONITOR monitor, ::HDC dc, ::LPRECT rect, ::LPARAM data) {
+    auto* context = reinterpret_cast<EnumContext*>(data);
+    RECT r{rect->left, rect->top, rect->right, rect->bottom};
+    return context->Callback(reinterpret_cast<HMONITOR>(monitor), reinterpret_cast<HDC>(dc), &r,
+                             context->Data);
+}
+
+} // namespace
+
+using vx::win32::D;
+
+int GetSystemMetrics(int index) {
+    return ::GetSystemMetrics(index);
+}
+
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC callback, LPARAM data) {
+    ::RECT r{};
+    if (clip != nullptr) {
+        r = {clip->left, clip->top, clip->right, clip->bottom};
+    }
+    EnumContext context{callback, data};
+    return ::EnumDisplayMonitors(D(dc), clip != nullptr ? &r : nullptr, EnumTrampoline,
+                                 reinterpret_cast<::LPARAM>(&context));
+}
+
+} // namespace wapi

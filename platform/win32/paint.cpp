@@ -118,3 +118,44 @@ void DrawIconResource(wapi::HDC dc, const char* name, TPoint at) {
 }
 
 } // namespace vx::backend
+
+namespace wapi {
+
+using vx::win32::D;
+using vx::win32::W;
+
+HDC GetDC(HWND window) {
+    return reinterpret_cast<HDC>(::GetDC(W(window)));
+}
+
+HDC GetWindowDC(HWND window) {
+    return reinterpret_cast<HDC>(::GetWindowDC(W(window)));
+}
+
+int ReleaseDC(HWND window, HDC dc) {
+    return ::ReleaseDC(W(window), D(dc));
+}
+
+int SetStretchBltMode(HDC dc, int mode) {
+    return ::SetStretchBltMode(D(dc), mode);
+}
+
+BOOL StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, HDC source,
+                int sourceX, int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
+    if (rop == SRCCOPY && ::GetStretchBltMode(D(dest)) == HALFTONE) {
+        if (const auto done =
+                vx::win32::StretchHalftone(D(dest), destX, destY, destWidth, destHeight, D(source),
+                                           sourceX, sourceY, sourceWidth, sourceHeight)) {
+            return *done;
+        }
+    }
+    return ::StretchBlt(D(dest), destX, destY, destWidth, destHeight, D(source), sourceX, sourceY,
+                        sourceWidth, sourceHeight, rop);
+}
+
+BOOL BitBlt(HDC dest, int destX, int destY, int width, int height, HDC source, int sourceX,
+            int sourceY, DWORD rop) {
+    return ::BitBlt(D(dest), destX, destY, width, height, D(source), sourceX, sourceY, rop);
+}
+
+} // namespace wapi

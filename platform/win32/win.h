@@ -30,10 +30,11 @@ inline const wchar_t* Wide(const std::u16string& s) {
 // Fonts are made once per description and live as long as the process.
 HFONT FontFor(const backend::FontDesc& font);
 
+// The window procedure of our windows: messages become events for the GUI layer.
+LRESULT CALLBACK WindowProc(::HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Hands an event to the GUI layer; false when no one listens.
 bool SendToSink(backend::Event& event);
-void SetSink(backend::EventSink* sink);
-uint32_t KeyShiftState();
+uint32_t KeyShiftState(); // ShiftShift, ShiftAlt and ShiftCtrl of the keys held down
 // Hands a key or character message to the GUI layer. True when it was used up (or a refused
 // character dropped); a character the layer changed comes back in `wp`.
 bool SendKey(::HWND hwnd, UINT msg, WPARAM& wp, LPARAM lp);

@@ -2,12 +2,16 @@
 // Behaviour of the GUI layer that the program relies on: timers, modal runs, closing,
 // exceptions in handlers and references that must not dangle.
 #include "gui/Application.h"
+#include "gui/CustomEdit.h"
 #include "gui/Menus.h"
 #include "gui/StdCtrls.h"
 #include "gui/Timer.h"
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace hl = vx::headless;
 using namespace vx;
@@ -159,6 +163,60 @@ TEST_F(GuiTest, PopupMenuReferenceIsClearedWhenTheMenuGoes) {
     form->SetVisible(true);
     hl::Pump(); // a right click finds no menu and nothing breaks
     EXPECT_TRUE(hl::ShownMenus().empty());
+}
+
+// The system may refuse a window (it ran out of handles). Creating the control then fails with
+// an error that names the system's window class, no window is left registered under a null
+// handle, and the control gets its window once the system makes one again.
+TEST_F(GuiTest, AWindowTheSystemRefusesFailsWithItsClassAndCanBeMadeLater) {
+    TForm* parent = nullptr;
+    const struct {
+        const char* WindowClass;
+        std::function<TWinControl*()> Make;        // a control without a window yet
+        std::function<void(TWinControl*)> Realize; // what gives it one
+    } cases[] = {
+        {"VexeloWindow", [] { return new TForm(Application); },
+         [](TWinControl* form) { form->Handle(); }},
+        {"EDIT",
+         [&] {
+             parent = new TForm(Application);
+             parent->Handle();
+             return new TCustomEdit(parent);
+         },
+         [&](TWinControl* edit) { edit->SetParent(parent); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.WindowClass);
+        TWinControl* control = c.Make();
+        const size_t windows = hl::TopLevelWindows().size();
+        hl::RefuseWindows(1);
+        try {
+            c.Realize(control);
+            ADD_FAILURE() << "no error";
+        } catch (const backend::WindowCreationError& e) {
+            EXPECT_EQ(e.ClassName(), c.WindowClass);
+            EXPECT_NE(std::string(e.what()).find(c.WindowClass), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(control->HandleAllocated());
+        EXPECT_EQ(FindControl(nullptr), nullptr);
+        EXPECT_EQ(hl::TopLevelWindows().size(), windows);
+        ASSERT_NE(control->Handle(), nullptr);
+        EXPECT_EQ(FindControl(control->Handle()), control);
+    }
+}
+
+// A window refused while the loop runs reaches the user as the error message.
+TEST_F(GuiTest, AWindowRefusedInAHandlerIsShownNamingItsClass) {
+    auto* timer = new TTimer(Application);
+    timer->SetInterval(10);
+    timer->SetOnTimer([&](TObject*) {
+        timer->SetEnabled(false);
+        hl::RefuseWindows(1);
+        (new TForm(Application))->Show();
+    });
+    Run(20);
+    ASSERT_EQ(hl::MessageBoxes().size(), 1u);
+    EXPECT_NE(hl::MessageBoxes()[0].find(u"VexeloWindow"), std::u16string::npos);
 }
 
 } // namespace

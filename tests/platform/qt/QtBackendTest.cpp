@@ -370,6 +370,25 @@ TEST_F(QtBackend, AKeyTheEditLeavesIsHeardOnce) {
     DestroyWindow(edit);
 }
 
+// A key held down past the keyboard's delay: one press, then repeats marked as such, and one
+// release at the end, as the desktop reports it.
+TEST_F(QtBackend, AHeldKeyRepeatsAsRepeatsAndGoesUpOnce) {
+    const wapi::HWND w = Plain(Bounds(100, 600, 200, 60));
+    SetFocus(w);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == w; }));
+    // Held for a second: the server's delay, then a good many repeats.
+    ASSERT_EQ(std::system("xdotool keydown space sleep 1 keyup space"), 0);
+    const auto count = [this](EventKind kind, bool repeat) {
+        return std::count_if(FEvents.Events.begin(), FEvents.Events.end(), [&](const Event& e) {
+            return e.Kind == kind && e.Key == 0x20 && e.Repeat == repeat;
+        });
+    };
+    EXPECT_TRUE(PumpUntil([&] { return count(EventKind::KeyUp, false) > 0; }));
+    EXPECT_EQ(count(EventKind::KeyDown, false), 1);
+    EXPECT_GE(count(EventKind::KeyDown, true), 3);
+    EXPECT_EQ(count(EventKind::KeyUp, false), 1);
+}
+
 TEST_F(QtBackend, TheWindowsHearWhenTheScreenShrinksAndGrows) {
     Plain(Bounds(900, 600, 100, 100));
     ASSERT_TRUE(PumpUntil([&] { return FEvents.Count(EventKind::Paint) > 0; }));

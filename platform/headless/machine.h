@@ -91,6 +91,7 @@ struct Machine {
     std::vector<std::u16string> Boxes;
     std::vector<ApiCall> Log;
     std::map<std::string, std::optional<std::string>> ResourceOverrides;
+    int WindowsToRefuse = 0; // CreateWindow calls still to fail
 };
 
 Machine& M();
@@ -114,10 +115,20 @@ uint64_t NextSleeperWake(); // earliest wake time still ahead of the clock, or U
 void SleepWorker(uint32_t ms);
 Win* Find(wapi::HWND window);
 wapi::HWND Handle(uintptr_t id);
+// The desktop window's handle: GetDC of it draws on the desktop image.
+constexpr uintptr_t DesktopId = 0x10;
+inline Dc* AsDc(wapi::HDC dc) {
+    return reinterpret_cast<Dc*>(dc);
+}
+inline int64_t Id(const void* p) { // a handle as the log records it
+    return int64_t(reinterpret_cast<uintptr_t>(p));
+}
 TPoint ScreenOrigin(const Win& w); // screen position of the client area's top-left pixel
+bool IsShowing(const Win& w);      // visible, and so are all its parents
 void Log(std::string name, std::vector<int64_t> args, std::vector<std::u16string> texts = {});
 bool RunDueActions(); // true if any ran
 bool DeliverOne();    // one queued event, paint or due timer; false if there was none
+uint64_t NextDue();   // when virtual time next brings something; UINT64_MAX if nothing will
 int TrackOpenMenu();  // the loop of a menu kept open; returns the chosen id (always 0)
 // What the system's edit does with a key or character that its window procedure passed on.
 void EditDefault(Win& edit, const backend::Event& event);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The test-facing side of the in-memory machine: screen set-up, clock, injected input.
-#include "platform/headless/state.h"
+// Input: what a test injects goes where the system would send it, queued for the message loop.
+// Also the keys and the pointer as they are now.
+#include "platform/headless/machine.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace vx::headless {
@@ -145,80 +145,6 @@ void QueueKey(EventKind kind, uint16_t key, char16_t ch, uint32_t shift, bool re
 
 } // namespace
 
-void Reset() {
-    const Guard lock(S().Mutex);
-    Machine& m = M();
-    backend::EventSink* sink = m.Sink;
-    m = Machine{};
-    m.Sink = sink;
-    S().WakeRequested = false; // a wake-up left by a worker of the last run
-    m.DesktopDc.Target = &m.DesktopImage;
-}
-
-void SetMonitors(const std::vector<TRect>& monitors) {
-    Machine& m = M();
-    if (m.Monitors == monitors) {
-        return;
-    }
-    m.Monitors = monitors;
-    for (const auto& [id, w] : m.Windows) {
-        if (w.Info.Params.Parent == nullptr) {
-            m.Queue.push_back(Event{.Kind = EventKind::Monitors, .Window = w.Info.Handle});
-        }
-    }
-}
-
-void SetMonitorMetric(std::optional<int> count) {
-    M().MonitorMetric = count;
-}
-
-void SetDesktop(TPoint origin, Image image) {
-    Machine& m = M();
-    m.DesktopOrigin = origin;
-    m.DesktopImage = std::move(image);
-    m.DesktopDc.Target = &m.DesktopImage;
-    m.DesktopDc.Origin = origin;
-}
-
-const Image& Desktop() {
-    return M().DesktopImage;
-}
-
-uint64_t Now() {
-    return M().Clock;
-}
-
-void Advance(uint64_t ms) {
-    Machine& m = M();
-    const uint64_t end = m.Clock + ms;
-    for (;;) {
-        uint64_t next = end;
-        for (const Scheduled& s : m.Schedule) {
-            next = std::min(next, s.When);
-        }
-        SetClock(std::max(m.Clock, next));
-        RunDueActions();
-        if (m.Clock >= end) {
-            return;
-        }
-    }
-}
-
-void SetTickCount(uint32_t tick) {
-    const Guard lock(S().Mutex);
-    M().TickBase = tick;
-    M().TickAt = M().Clock;
-}
-
-void At(uint64_t ms, std::function<void()> action) {
-    Machine& m = M();
-    m.Schedule.push_back({ms, m.NextSeq++, std::move(action)});
-}
-
-void After(uint64_t ms, std::function<void()> action) {
-    At(M().Clock + ms, std::move(action));
-}
-
 void MouseDown(TPoint screen, MouseButton button, uint32_t shift) {
     Machine& m = M();
     EventKind kind = EventKind::MouseDown;
@@ -308,82 +234,22 @@ void TakeCapture() {
     }
 }
 
-void Pump() {
-    do {
-        RunDueActions();
-    } while (DeliverOne());
-}
-
-void ChooseMenu(std::function<int(const ShownMenu&)> chooser) {
-    M().MenuChoosers.push_back(std::move(chooser));
-}
-
-void ChooseMenuCaption(std::u16string caption) {
-    ChooseMenu([caption = std::move(caption)](const ShownMenu& menu) {
-        for (const backend::MenuEntry& e : menu.Entries) {
-            if (e.Caption == caption && e.Enabled) {
-                return e.Id;
-            }
-        }
-        return 0;
-    });
-}
-
-void KeepMenuOpen() {
-    ChooseMenu([](const ShownMenu&) { return TrackOpenMenu(); });
-}
-
-const std::vector<ShownMenu>& ShownMenus() {
-    return M().Menus;
-}
-
-std::vector<wapi::HWND> TopLevelWindows() {
-    std::vector<wapi::HWND> out;
-    for (const auto& [id, w] : M().Windows) {
-        if (w.Info.Params.Parent == nullptr) {
-            out.push_back(w.Info.Handle);
-        }
-    }
-    return out;
-}
-
-std::optional<WindowInfo> Window(wapi::HWND window) {
-    const Win* w = Find(window);
-    return w != nullptr ? std::optional(w->Info) : std::nullopt;
-}
-
-const Image& Surface(wapi::HWND window) {
-    static const Image none;
-    const Win* w = Find(window);
-    return w != nullptr ? w->ClientImage : none;
-}
-
-std::vector<std::u16string> MessageBoxes() {
-    return M().Boxes;
-}
-
-const std::vector<ApiCall>& ApiLog() {
-    return M().Log;
-}
-
-std::vector<ApiCall> ApiCalls(const std::string& name) {
-    const Guard lock(S().Mutex);
-    std::vector<ApiCall> out;
-    for (const ApiCall& c : M().Log) {
-        if (c.Name == name) {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
-void ClearApiLog() {
-    const Guard lock(S().Mutex);
-    M().Log.clear();
-}
-
-void SetTextResource(const std::string& name, std::optional<std::string> text) {
-    M().ResourceOverrides[name] = std::move(text);
-}
-
 } // namespace vx::headless
+
+namespace vx::backend {
+
+using namespace vx::headless::detail;
+
+TPoint GetCursorPos() {
+    return M().Cursor;
+}
+
+uint32_t GetShiftState() {
+    return M().Buttons | M().Modifiers;
+}
+
+void SetEventSink(EventSink* sink) {
+    M().Sink = sink;
+}
+
+} // namespace vx::backend
