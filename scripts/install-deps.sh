@@ -16,8 +16,9 @@ set -euo pipefail
 # What the native programs need to build (Qt 6 Widgets, xcb with MIT-SHM) and to run (the Qt
 # platform plugins, a Japanese font for the captions).
 native_set=(
-  cmake ninja-build g++ clang pkg-config qt6-base-dev libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev
-  qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation fontconfig
+  cmake ninja-build g++ clang pkg-config qt6-base-dev libxcb1-dev libxcb-shm0-dev
+  libxcb-xkb-dev qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
+  fontconfig
 )
 # An X server of its own, input and screenshots: the scripted tour without a display.
 desktop_set=(
