@@ -29,17 +29,12 @@ def ink_columns(row):
     return [x for x, p in enumerate(row) if max(p) < apps.INK]
 
 
-# The popup menu's frame: Wine draws a flat one-pixel line, the native build the classic raised
-# edge of two pixels.
-MENU_BORDER = {"wine": 1, "native": 2}
-
-
-def menu_bands(shot, border=1):
-    """Horizontal bands inside a popup menu's `border`, top to bottom: ("text", left,
+def menu_bands(shot):
+    """Horizontal bands inside a popup menu's one-pixel border, top to bottom: ("text", left,
     right) for runs of rows with dark ink, ("line", left, right) for runs of rows of one colour
     other than the background across nearly the whole width (a separator). Blank rows part
     bands."""
-    inner = shot.crop(border, border, shot.width - 2 * border, shot.height - 2 * border)
+    inner = shot.crop(1, 1, shot.width - 2, shot.height - 2)
     rows = [[inner.pixel(x, y) for x in range(inner.width)] for y in range(inner.height)]
     background = collections.Counter(p for row in rows for p in row).most_common(1)[0][0]
     bands, previous = [], None
@@ -113,7 +108,7 @@ class MagnifierWindow(vx.E2ETestCase):
         magnifier = self.start_magnifier()
         menu = magnifier.open_menu()
         shot = self.xserver.screenshot(self.xserver.geometry(menu))
-        bands = menu_bands(shot, MENU_BORDER[vx.target().name])
+        bands = menu_bands(shot)
         self.assertEqual([b[0] for b in bands], ["text", "line", "text"], bands)
         first, second = bands[0], bands[2]
         self.assertLessEqual(abs(first[1] - second[1]), 2, "both items start at one indent")
