@@ -59,11 +59,17 @@ bool OnMainThread();
 // still destroys are only forgotten.
 bool Leaving();
 
+// The desktop's window: its device context reads the screen.
+constexpr uintptr_t DesktopId = 0x10;
+
 Win* Find(wapi::HWND window);
 Win* FindId(uintptr_t id);
 wapi::HWND Handle(uintptr_t id);
 Win* FromWidget(const QWidget* widget); // the window a widget shows, or null
 std::vector<uintptr_t> TopLevelIds();
+
+// Makes a waiting message loop return; any thread may call it.
+void PostWake();
 
 // Hands an event to the GUI layer; false when no one listens.
 bool Send(backend::Event& event);
