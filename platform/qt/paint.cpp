@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Painting primitives on our device contexts' images. A window's image is shown on its next
 // paint, so drawing outside a paint event shows as it does on the desktop.
+#include "platform/qt/capture.h"
 #include "platform/qt/qt.h"
 
 #include <QFontMetrics>
@@ -163,6 +164,17 @@ void DrawFocusRect(wapi::HDC dc, TRect r) {
 }
 
 TColor GetPixel(wapi::HDC dc, TPoint at) {
+    const auto* screen = reinterpret_cast<const Dc*>(dc);
+    if (screen != nullptr && screen->Desktop) {
+        // One pixel of the screen; off the screen there is none.
+        thread_local ScreenReader reader;
+        const Shot shot = reader.Read(Bounds(ToRoot(at).x(), ToRoot(at).y(), 1, 1), 0);
+        if (shot.View.Width != 1 || shot.View.Height != 1) {
+            return 0xFFFFFFFF;
+        }
+        const uint32_t v = shot.View.Pixels[0];
+        return (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
+    }
     const Dc* d = AsDc(dc);
     if (d == nullptr) {
         return 0xFFFFFFFF;
