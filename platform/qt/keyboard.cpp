@@ -8,6 +8,7 @@
 // still down is a repeat and a release is a release, whenever they arrive.
 #include "platform/qt/qt.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <qguiapplication_platform.h>
@@ -19,15 +20,52 @@
 #undef explicit
 
 #include <cstdlib>
+#include <deque>
 #include <set>
 
 namespace vx::qt {
 namespace {
 
-std::set<quint32>& Held() {
-    static auto& held = *new std::set<quint32>;
-    return held;
+struct Press {
+    quint32 Code;
+    quint32 Time;
+    bool Repeat;
+};
+
+// Keys down, by the server's key code, and what the latest presses were. Kept from the events as
+// they come off the connection, whichever window they go to (a disabled one, a menu, a dialog of
+// Qt's own): a release missed would make the key's next press look like a repeat.
+struct Keys {
+    std::set<quint32> Held;
+    std::deque<Press> Recent;
+};
+
+Keys& K() {
+    static auto& keys = *new Keys;
+    return keys;
 }
+
+class KeyWatch final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t kind = e->response_type & 0x7F;
+        if (kind == XCB_KEY_PRESS) {
+            const auto* k = reinterpret_cast<const xcb_key_press_event_t*>(e);
+            const bool repeat = !K().Held.insert(k->detail).second;
+            K().Recent.push_back({k->detail, k->time, repeat});
+            if (K().Recent.size() > 64) {
+                K().Recent.pop_front();
+            }
+        } else if (kind == XCB_KEY_RELEASE) {
+            K().Held.erase(reinterpret_cast<const xcb_key_release_event_t*>(e)->detail);
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -36,7 +74,7 @@ void WatchKeyboard() {
     // Keys let go while another program had the keyboard were never seen going up.
     QObject::connect(app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState s) {
         if (s != Qt::ApplicationActive) {
-            Held().clear();
+            K().Held.clear();
         }
     });
     const auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
@@ -48,19 +86,20 @@ void WatchKeyboard() {
     const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     std::free(xcb_xkb_per_client_flags_reply(
         c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
+    app->installNativeEventFilter(new KeyWatch); // lives as long as the application
 }
 
 bool PressRepeats(const QKeyEvent& k) {
-    const bool held = !Held().insert(k.nativeScanCode()).second;
-    return held || k.isAutoRepeat();
+    for (auto it = K().Recent.rbegin(); it != K().Recent.rend(); ++it) {
+        if (it->Code == k.nativeScanCode() && it->Time == quint32(k.timestamp())) {
+            return it->Repeat || k.isAutoRepeat();
+        }
+    }
+    return k.isAutoRepeat(); // not from the server (another platform, a synthesised key)
 }
 
 bool ReleaseEnds(const QKeyEvent& k) {
-    if (k.isAutoRepeat()) {
-        return false; // a repeat's release, where X still sends them
-    }
-    Held().erase(k.nativeScanCode());
-    return true;
+    return !k.isAutoRepeat(); // a repeat's release, where X still sends them, is none
 }
 
 } // namespace vx::qt

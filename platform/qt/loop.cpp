@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The application object, the message loop, timers and waking the main thread.
+// The application object, the message loop, timers and the clock.
 #include "platform/qt/qt.h"
 
 #include <QAbstractEventDispatcher>
@@ -11,7 +11,7 @@
 #include <QTimerEvent>
 
 #include <cerrno>
-#include <condition_variable>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -52,16 +52,6 @@ protected:
 
 Pump* ThePump = nullptr;
 bool leaving = false;
-
-std::mutex& WakeMutex() {
-    static auto& mutex = *new std::mutex;
-    return mutex;
-}
-std::condition_variable& WakeChanged() {
-    static auto& changed = *new std::condition_variable;
-    return changed;
-}
-bool woken = false;
 
 std::vector<QPointer<QWidget>>& Doomed() {
     static auto& doomed = *new std::vector<QPointer<QWidget>>;
@@ -111,6 +101,13 @@ void EnsureApp() {
     // Runs before the destructors of the program's statics made before the application object
     // (its forms), and after Qt's own, made since.
     std::atexit([] { leaving = true; });
+}
+
+void PostWake() {
+    // Thread-safe: the event ends a waiting loop, or is seen by the next one.
+    if (ThePump != nullptr) {
+        QCoreApplication::postEvent(ThePump, new QEvent(WakeEvent));
+    }
 }
 
 bool Send(backend::Event& e) {
@@ -188,22 +185,17 @@ void StopTimer(TimerId timer) {
     }
 }
 
-void WakeMainThread() {
-    {
-        const std::lock_guard lock(WakeMutex());
-        woken = true;
-    }
-    WakeChanged().notify_all();
-    // Thread-safe: the event ends a waiting loop, or is seen by the next one.
-    if (ThePump != nullptr) {
-        QCoreApplication::postEvent(ThePump, new QEvent(WakeEvent));
-    }
-}
-
-void WaitForWake() {
-    std::unique_lock lock(WakeMutex());
-    WakeChanged().wait(lock, [] { return woken; });
-    woken = false;
-}
-
 } // namespace vx::backend
+
+namespace wapi {
+
+DWORD GetTickCount() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return DWORD(uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+}
+
+void Sleep(DWORD milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+} // namespace wapi

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 
 #include <set>
 
@@ -83,14 +82,6 @@ void EndMenu() {
     if (QMenu* menu = Tracking().data()) {
         menu->close();
     }
-}
-
-void ShowMessageBox(wapi::HWND owner, const std::u16string& text, const std::u16string& caption) {
-    EnsureApp();
-    const Win* w = Find(owner);
-    QMessageBox box(QMessageBox::Critical, Q(caption), Q(text), QMessageBox::Ok,
-                    w != nullptr ? w->Widget.data() : nullptr);
-    box.exec();
 }
 
 } // namespace vx::backend

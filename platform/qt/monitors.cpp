@@ -166,3 +166,61 @@ std::vector<TRect> MonitorRects() {
 }
 
 } // namespace vx::backend
+
+namespace wapi {
+
+int GetSystemMetrics(int index) {
+    constexpr int SM_CXSCREEN = 0;
+    constexpr int SM_CYSCREEN = 1;
+    constexpr int SM_XVIRTUALSCREEN = 76;
+    constexpr int SM_YVIRTUALSCREEN = 77;
+    constexpr int SM_CXVIRTUALSCREEN = 78;
+    constexpr int SM_CYVIRTUALSCREEN = 79;
+    const std::vector<vx::TRect> monitors = vx::backend::MonitorRects();
+    vx::TRect all = monitors.empty() ? vx::TRect{} : monitors.front();
+    for (const vx::TRect& m : monitors) {
+        all = {std::min(all.Left, m.Left), std::min(all.Top, m.Top), std::max(all.Right, m.Right),
+               std::max(all.Bottom, m.Bottom)};
+    }
+    const vx::TRect primary = monitors.empty() ? vx::TRect{} : monitors.front();
+    switch (index) {
+    case SM_CMONITORS:
+        return int(monitors.size());
+    case SM_CXSCREEN:
+        return primary.Width();
+    case SM_CYSCREEN:
+        return primary.Height();
+    case SM_XVIRTUALSCREEN:
+        return all.Left;
+    case SM_YVIRTUALSCREEN:
+        return all.Top;
+    case SM_CXVIRTUALSCREEN:
+        return all.Width();
+    case SM_CYVIRTUALSCREEN:
+        return all.Height();
+    default:
+        return 0;
+    }
+}
+
+BOOL EnumDisplayMonitors(HDC, const RECT* clip, MONITORENUMPROC callback, LPARAM data) {
+    const std::vector<vx::TRect> monitors = vx::backend::MonitorRects();
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const vx::TRect& m = monitors[i];
+        RECT r{m.Left, m.Top, m.Right, m.Bottom};
+        if (clip != nullptr) {
+            // Only the monitors the rectangle touches, each cut to it.
+            r = {std::max(r.left, clip->left), std::max(r.top, clip->top),
+                 std::min(r.right, clip->right), std::min(r.bottom, clip->bottom)};
+            if (r.right <= r.left || r.bottom <= r.top) {
+                continue;
+            }
+        }
+        if (callback(reinterpret_cast<HMONITOR>(i + 1), nullptr, &r, data) == FALSE) {
+            break;
+        }
+    }
+    return TRUE;
+}
+
+} // namespace wapi

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Painting primitives on our device contexts' images. A window's image is shown on its next
 // paint, so drawing outside a paint event shows as it does on the desktop.
+#include "platform/qt/capture.h"
 #include "platform/qt/qt.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vx::qt {
 
@@ -159,6 +164,17 @@ void DrawFocusRect(wapi::HDC dc, TRect r) {
 }
 
 TColor GetPixel(wapi::HDC dc, TPoint at) {
+    const auto* screen = reinterpret_cast<const Dc*>(dc);
+    if (screen != nullptr && screen->Desktop) {
+        // One pixel of the screen; off the screen there is none.
+        thread_local ScreenReader reader;
+        const Shot shot = reader.Read(Bounds(ToRoot(at).x(), ToRoot(at).y(), 1, 1), 0);
+        if (shot.View.Width != 1 || shot.View.Height != 1) {
+            return 0xFFFFFFFF;
+        }
+        const uint32_t v = shot.View.Pixels[0];
+        return (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
+    }
     const Dc* d = AsDc(dc);
     if (d == nullptr) {
         return 0xFFFFFFFF;
@@ -232,3 +248,70 @@ TColor ResolveColor(TColor color) {
 }
 
 } // namespace vx::backend
+
+namespace wapi {
+
+using namespace vx::qt;
+
+namespace {
+
+Dc& DesktopDc() {
+    static auto& dc = *new Dc{.Target = nullptr, .Desktop = true};
+    return dc;
+}
+
+// A Wayland compositor lets no program read what others show: the magnifier would show black.
+bool ScreenUnreadable() {
+    if (QGuiApplication::platformName() == QStringLiteral("wayland")) {
+        return true;
+    }
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x = std::getenv("DISPLAY");
+    return wayland != nullptr && *wayland != 0 && (x == nullptr || *x == 0);
+}
+
+void RefuseUnreadableScreen() {
+    static bool checked = false;
+    if (checked || !OnMainThread()) {
+        return;
+    }
+    checked = true;
+    EnsureApp();
+    if (!ScreenUnreadable()) {
+        return;
+    }
+    const QString text = QStringLiteral(
+        "Vexelo cannot read the screen in a Wayland session: Wayland does not let a program "
+        "see what other programs show, so the magnifier would stay black.\n\n"
+        "Run it through XWayland instead:\n    QT_QPA_PLATFORM=xcb orvalen\n"
+        "or log in to an X11 session.");
+    // Also where a terminal shows it, for a start from the command line.
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    QMessageBox::critical(nullptr, QStringLiteral("Vexelo"), text);
+    std::exit(1);
+}
+
+} // namespace
+
+HDC GetDC(HWND window) {
+    if (window == nullptr || reinterpret_cast<uintptr_t>(window) == DesktopId) {
+        RefuseUnreadableScreen();
+        return reinterpret_cast<HDC>(&DesktopDc());
+    }
+    Win* w = Find(window);
+    return w != nullptr ? reinterpret_cast<HDC>(&w->ClientDc) : nullptr;
+}
+
+HDC GetWindowDC(HWND window) {
+    Win* w = Find(window);
+    if (w == nullptr || w->Params.Parent == nullptr) {
+        return GetDC(window); // the frame of a top-level window is the window manager's
+    }
+    return reinterpret_cast<HDC>(&w->WindowDc);
+}
+
+int ReleaseDC(HWND, HDC) {
+    return 1;
+}
+
+} // namespace wapi

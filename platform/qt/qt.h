@@ -59,11 +59,17 @@ bool OnMainThread();
 // still destroys are only forgotten.
 bool Leaving();
 
+// The desktop's window: its device context reads the screen.
+constexpr uintptr_t DesktopId = 0x10;
+
 Win* Find(wapi::HWND window);
 Win* FindId(uintptr_t id);
 wapi::HWND Handle(uintptr_t id);
 Win* FromWidget(const QWidget* widget); // the window a widget shows, or null
 std::vector<uintptr_t> TopLevelIds();
+
+// Makes a waiting message loop return; any thread may call it.
+void PostWake();
 
 // Hands an event to the GUI layer; false when no one listens.
 bool Send(backend::Event& event);
@@ -95,9 +101,8 @@ bool SendKeyDown(Win& w, const QKeyEvent& key);
 bool SendKeyUp(Win& w, const QKeyEvent& key);
 char16_t SendChar(Win& w, char16_t ch, Qt::KeyboardModifiers modifiers);
 
-// Held keys. PressRepeats records a press and says whether it is the auto-repeat of a key
-// still down; ReleaseEnds records a release and says whether the key really went up. Every
-// widget of ours asks them, the menu too, in the order the keys come.
+// Held keys, followed on the connection itself. PressRepeats says whether a press is the
+// auto-repeat of a key still down; ReleaseEnds whether a release is the key really going up.
 void WatchKeyboard();
 bool PressRepeats(const QKeyEvent& key);
 bool ReleaseEnds(const QKeyEvent& key);

@@ -184,6 +184,10 @@ TEST_F(QtBackend, TheDesktopContextReadsAKnownPatternExactly) {
         }
     }
     DestroyBitmap(b);
+    const wapi::HDC screen = wapi::GetDC(wapi::GetDesktopWindow());
+    EXPECT_EQ(GetPixel(screen, {200, 100}), colors[0]);
+    EXPECT_EQ(GetPixel(screen, {231, 131}), colors[3]);
+    EXPECT_EQ(GetPixel(screen, {5000, 100}), 0xFFFFFFFFu); // off the screen
 }
 
 TEST_F(QtBackend, TheScreenIsReadThroughSharedMemoryAndWithoutItAlike) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Windows: our own objects, each shown by a widget. A top-level window's bounds include the
-// frame the window manager draws; its client area is the widget.
+// frame the window manager draws; its client area is the widget. The desktop's window and the
+// window style bits live here too.
 #include "platform/qt/qt.h"
 
 #include <QApplication>
@@ -491,3 +492,29 @@ wapi::HWND GetFocus() {
 }
 
 } // namespace vx::backend
+
+namespace wapi {
+
+using namespace vx::qt;
+
+HWND GetDesktopWindow() {
+    return reinterpret_cast<HWND>(DesktopId);
+}
+
+LONG GetWindowLongW(HWND window, int index) {
+    const Win* w = Find(window);
+    return w != nullptr && index == GWL_STYLE ? w->WindowLong : 0;
+}
+
+LONG SetWindowLongW(HWND window, int index, LONG value) {
+    Win* w = Find(window);
+    if (w == nullptr || index != GWL_STYLE) {
+        return 0;
+    }
+    const LONG old = w->WindowLong;
+    w->WindowLong = value;
+    ApplyEditStyle(*w);
+    return old;
+}
+
+} // namespace wapi
