@@ -256,7 +256,11 @@ using namespace vx::qt;
 namespace {
 
 Dc& DesktopDc() {
-    static auto& dc = *new Dc{.Target = nullptr, .Desktop = true};
+    static auto& dc = []() -> Dc& {
+        auto* screen = new Dc;
+        screen->Desktop = true;
+        return *screen;
+    }();
     return dc;
 }
 
