@@ -30,7 +30,7 @@ struct Dc {
     QImage* Target = nullptr;
     TPoint Origin{}; // image pixel = logical coordinate - Origin
     QRect Clip;      // image pixels it may change; null: the whole image
-    int StretchMode = 3;
+    int StretchMode = wapi::COLORONCOLOR;
     uintptr_t Window = 0; // the window whose picture this is, 0 for a bitmap
     bool Desktop = false; // reads the screen
 };
