@@ -89,6 +89,8 @@ void EnsureApp() {
     // Never destroyed: windows may still go while the process exits.
     auto* app = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop entry the package installs: its name and icon for the task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vexelo.Vexelo"));
     // The classic desktop's look for what Qt draws itself (menus, edits, message boxes): plain
     // fills and bevels, like the rest of the program.
     if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {

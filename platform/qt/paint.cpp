@@ -211,8 +211,18 @@ TPoint MeasureText(wapi::HDC, const std::u16string& text, const FontDesc& font) 
     return {m.horizontalAdvance(Q(text)), m.height()};
 }
 
-void DrawIconResource(wapi::HDC, const char*, TPoint) {
-    // Native programs carry no icon resources; the window manager shows the desktop entry's.
+void DrawIconResource(wapi::HDC dc, const char*, TPoint at) {
+    Dc* d = AsDc(dc);
+    const QIcon icon = AppIcon();
+    if (d == nullptr || icon.isNull()) {
+        return;
+    }
+    // Every icon resource of the programs is the application's icon, 32 pixels square.
+    QPainter p(d->Target);
+    Prepare(p, *d);
+    p.drawPixmap(at.X, at.Y, icon.pixmap(32, 32));
+    p.end();
+    Touched(*d, ImageRect(*d, Bounds(at.X, at.Y, 32, 32)));
 }
 
 TColor ResolveColor(TColor color) {
@@ -256,7 +266,11 @@ using namespace vx::qt;
 namespace {
 
 Dc& DesktopDc() {
-    static auto& dc = *new Dc{.Target = nullptr, .Desktop = true};
+    static auto& dc = []() -> Dc& {
+        auto* screen = new Dc;
+        screen->Desktop = true;
+        return *screen;
+    }();
     return dc;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QMargins>
 #include <QPointer>
@@ -29,7 +30,7 @@ struct Dc {
     QImage* Target = nullptr;
     TPoint Origin{}; // image pixel = logical coordinate - Origin
     QRect Clip;      // image pixels it may change; null: the whole image
-    int StretchMode = 3;
+    int StretchMode = wapi::COLORONCOLOR;
     uintptr_t Window = 0; // the window whose picture this is, 0 for a bitmap
     bool Desktop = false; // reads the screen
 };
@@ -92,6 +93,10 @@ uint32_t PixelOf(TColor color);
 QColor QColorOf(TColor color);
 
 QFont FontFor(const backend::FontDesc& font);
+
+// The program's icon: a native executable carries none, so it is the one the package installs
+// in the icon theme under the desktop entry's name; null when it is not installed.
+QIcon AppIcon();
 
 // Keys of a widget for the GUI layer. Each returns what the layer left of it: whether it used
 // the key, the character it let through (0: none).

@@ -54,6 +54,11 @@ void ShowMessageBox(wapi::HWND owner, const std::u16string& text, const std::u16
 
 } // namespace vx::backend
 
+QIcon vx::qt::AppIcon() {
+    static const QIcon icon = QIcon::fromTheme(QStringLiteral("org.vexelo.Vexelo"));
+    return icon;
+}
+
 namespace wapi {
 
 using namespace vx::qt;

@@ -331,6 +331,9 @@ wapi::HWND CreateWindow(const WindowParams& params) {
         if (params.Alpha < 255) {
             widget->setWindowOpacity(params.Alpha / 255.0);
         }
+        if (params.IconResource != nullptr && !AppIcon().isNull()) {
+            widget->setWindowIcon(AppIcon());
+        }
         // An owned window stays above its owner, as a transient window of it.
         Win* owner = Find(params.Owner);
         if (owner != nullptr && owner->Widget != nullptr) {
