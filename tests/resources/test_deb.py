@@ -6,8 +6,8 @@ and nothing outside /usr.
 
     VX_LINUX_BUILD_DIR=build/linux python3 -m unittest -v tests/resources/test_deb.py
 
-The package is the vexelo_<version>_<arch>.deb that `cpack` made in that build tree (`cmake --workflow
---preset deb`). Without VX_LINUX_BUILD_DIR the tests skip; with it a missing package fails them.
+The package is the vexelo_<version>_<arch>.deb that `cpack` made in that build tree
+(`cmake --workflow --preset deb`). Without VX_LINUX_BUILD_DIR the tests skip; with it a missing package fails them.
 """
 
 import glob
