@@ -5,9 +5,9 @@ The magnifier and the gallery as a person sees them, Orvalen.exe and Gallery.exe
 the native orvalen and orvalen-gallery, whichever target the run tests (VX_E2E_TARGET, see
 vx_target): where their builds are, their titles, sizes and colours, one way to start the
 magnifier and use its right-click menu, range selection overlay and about dialog
-(`Magnifier`), a gallery session
-(`GallerySession`), test patterns, and checks of what a window must show. Tests import this
-module next to `vxharness`; the scripted tour (tour.py) uses it too.
+(`Magnifier`), a gallery session (`GallerySession`), test patterns, and checks of what a window
+must show. Tests import this module next to `vxharness`; the scripted tour (tour.py) uses it
+too.
 """
 
 import os
