@@ -46,24 +46,7 @@ protected:
         form->SetName("form");
         form->SetBounds(100, 100, 500, 300);
         Listen(form, false);
-        src = Panel("src", 10, 10, false);
-        src->SetTabStop(true);
-        src->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int, int) {
-            if (button == mbLeft) {
-                src->BeginDrag(immediate, threshold);
-            }
-        };
-        src->OnEndDrag = [this](TObject*, TObject* target, int x, int y) {
-            const auto* c = dynamic_cast<TComponent*>(target);
-            log.push_back("end " + (c != nullptr ? c->Name() : std::string("none")) + " " +
-                          std::to_string(x) + "," + std::to_string(y));
-        };
-        src->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
-            log.push_back("src key " + std::to_string(key));
-        };
-        src->OnKeyPress = [this](TObject*, char16_t& ch) {
-            log.push_back("src char " + std::to_string(int(ch)));
-        };
+        src = Source();
         accept = Panel("accept", 150, 10, true);
         refuse = Panel("refuse", 300, 10, false);
         cancel = new TButton(form);
@@ -74,6 +57,29 @@ protected:
         form->SetVisible(true);
         src->SetFocus();
         RunFor(0);
+    }
+
+    // The control a drag starts from: a left press on it begins one.
+    TPanel* Source() {
+        auto* source = Panel("src", 10, 10, false);
+        source->SetTabStop(true);
+        source->OnMouseDown = [this, source](TObject*, TMouseButton button, TShiftState, int, int) {
+            if (button == mbLeft) {
+                source->BeginDrag(immediate, threshold);
+            }
+        };
+        source->OnEndDrag = [this](TObject*, TObject* target, int x, int y) {
+            const auto* c = dynamic_cast<TComponent*>(target);
+            log.push_back("end " + (c != nullptr ? c->Name() : std::string("none")) + " " +
+                          std::to_string(x) + "," + std::to_string(y));
+        };
+        source->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
+            log.push_back("src key " + std::to_string(key));
+        };
+        source->OnKeyPress = [this](TObject*, char16_t& ch) {
+            log.push_back("src char " + std::to_string(int(ch)));
+        };
+        return source;
     }
 
     TPanel* Panel(const std::string& name, int left, int top, bool accepts) {
@@ -268,6 +274,16 @@ TEST_F(DragTest, ControlsDestroyedDuringADragAreForgotten) {
     hl::Click(cancel->ClientToScreen({5, 5}));
     RunFor(0);
     EXPECT_EQ(log, std::vector<std::string>{"cancel click"}) << "the mouse is free again";
+
+    // The next drag starts afresh: the control the last one was over hears nothing of it.
+    src = Source();
+    RunFor(0);
+    log.clear();
+    Press();
+    Move({"src", {20, 20}});
+    Release({"src", {20, 20}});
+    EXPECT_EQ(log, (std::vector<std::string>{"src enter", "src move", "src move", "src leave",
+                                             "end none 0,0"}));
 }
 
 } // namespace
