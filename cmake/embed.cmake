@@ -6,6 +6,7 @@
 #       Adds an OBJECT library <target> whose objects register each file under NAME with
 #       the headless backend. Object files are always linked, so the registration runs.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/warnings.cmake)
 
 set(_VX_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/embed_file.cmake")
 
@@ -25,6 +26,7 @@ function(vx_embed_text_resources target)
     endwhile()
     add_library(${target} OBJECT ${sources})
     target_link_libraries(${target} PRIVATE platform_headless)
+    vx_warnings(${target})
 endfunction()
 
 #   vx_add_rc(<target> <file.rc> [INCLUDE_DIRS <dirs>...] [DEPENDS <files>...])

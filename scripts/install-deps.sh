@@ -7,7 +7,8 @@
 #
 #   run      build the 64-bit magnifier and run it under Wine (scripts/run-magnifier.sh)
 #   release  build and pack the 32-bit release zip (cmake --workflow --preset release)
-#   test     all of the above, and the native tests, fuzzers, benchmarks and end-to-end tests
+#   test     all of the above, and the native tests, fuzzers, benchmarks, end-to-end tests and
+#            the format and static checks (scripts/lint.sh)
 set -euo pipefail
 
 run_set=(
@@ -22,7 +23,8 @@ release_set=(
 )
 test_set=(
   "${run_set[@]}" "${release_set[@]}"
-  clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev python3-pefile
+  clang clang-format clang-tidy libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev
+  python3-pefile
   xserver-xorg-core xserver-xorg-video-dummy xzoom xclip xcompmgr
 )
 

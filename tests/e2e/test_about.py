@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tour  # noqa: E402
+import vx_apps as apps  # noqa: E402
 import vxharness as vx  # noqa: E402
 
 # Client rectangles (x, y, width, height) of the dialog's controls.
@@ -48,8 +48,8 @@ class AboutDialog(vx.E2ETestCase):
 
     @classmethod
     def setUpClass(cls):
-        tour.orvalen_exe()
-        cls.captions = tour.link_captions()
+        apps.orvalen_exe()
+        cls.captions = apps.link_captions()
         out = vx.output_dir(cls.__name__)
         stub_dir = os.path.join(out, "bin")
         os.makedirs(stub_dir, exist_ok=True)
@@ -61,10 +61,10 @@ class AboutDialog(vx.E2ETestCase):
         cls.app_env = {"PATH": stub_dir + os.pathsep + os.environ.get("PATH", "")}
         cls.start_session(vx.XServer(window_manager=True, out_dir=out))
         cls.pattern_path = os.path.join(out, "default-range.png")
-        tour.block_pattern(cls.pattern_path, 100, 100, 24, start=(2, 2))
+        apps.block_pattern(cls.pattern_path, 100, 100, 24, start=(2, 2))
 
     def start_magnifier(self):
-        magnifier = tour.Magnifier(self.prefix, self.xserver, env=self.app_env,
+        magnifier = apps.Magnifier(self.prefix, self.xserver, env=self.app_env,
                                    log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         return magnifier
@@ -86,16 +86,16 @@ class AboutDialog(vx.E2ETestCase):
         about = magnifier.open_about()
         self.assertFalse(magnifier.visible())
         dialog = self.xserver.geometry(about)
-        self.assertEqual(tuple(dialog[2:]), tour.ABOUT_CLIENT_SIZE)
+        self.assertEqual(tuple(dialog[2:]), apps.ABOUT_CLIENT_SIZE)
         self.assertEqual(self.xserver.window_property(about, "_NET_WM_NAME"),
-                         f'"{tour.ABOUT_TITLE}"')
+                         f'"{apps.ABOUT_TITLE}"')
         # Centred on the magnifier's window rectangle. Frames are alike on both sides and the
         # caption lies above the client, so the client's centre sits half a caption lower.
-        window = (tour.DESIGNED_POSITION[0] + tour.WINDOW_SIZE[0] / 2,
-                  tour.DESIGNED_POSITION[1] + tour.WINDOW_SIZE[1] / 2)
+        window = (apps.DESIGNED_POSITION[0] + apps.WINDOW_SIZE[0] / 2,
+                  apps.DESIGNED_POSITION[1] + apps.WINDOW_SIZE[1] / 2)
         centre = (dialog.x + dialog.width / 2, dialog.y + dialog.height / 2)
         self.assertLessEqual(abs(centre[0] - window[0]), 1, (centre, window))
-        self.assertLessEqual(abs(centre[1] - tour.CAPTION / 2 - window[1]), 1, (centre, window))
+        self.assertLessEqual(abs(centre[1] - apps.CAPTION / 2 - window[1]), 1, (centre, window))
 
         self.assertEqual(len(set(self.captions)), 2)
         before = len(self.opened())
@@ -154,7 +154,7 @@ class AboutDialog(vx.E2ETestCase):
         face = self.xserver.screenshot((dialog.x + 4, dialog.y + dialog.height - 4, 1, 1))
         # The only control that takes the focus: Tab keeps it there, and shows where it is.
         self.xserver.key("Tab")
-        tour.wait_focus_rect(self.xserver, (dialog.x + x, dialog.y + y, w, h), face.pixel(0, 0))
+        apps.wait_focus_rect(self.xserver, (dialog.x + x, dialog.y + y, w, h), face.pixel(0, 0))
         self.xserver.key("Escape")
         magnifier.wait_closed(about, "the about dialog")
         self.assertEqual(magnifier.close(), 0)
@@ -166,10 +166,10 @@ class AboutDialog(vx.E2ETestCase):
         self.xserver.key("Escape")
         magnifier.wait_closed(about, "the about dialog")
         magnifier.wait_visible()
-        self.assertIsNone(tour.idle_view_fault(magnifier.settled_idle_view()))
+        self.assertIsNone(apps.idle_view_fault(magnifier.settled_idle_view()))
 
         magnifier.cancel_selection()
-        source = tour.part_of(first, tour.source_rect(tour.DEFAULT_RANGE))
+        source = apps.part_of(first, apps.source_rect(apps.DEFAULT_RANGE))
         magnifier.wait_magnified(source)
         about = magnifier.open_about()
         # While the dialog is up the screen changes; the magnifier must show the new picture
@@ -181,7 +181,7 @@ class AboutDialog(vx.E2ETestCase):
         self.xserver.key("Escape")
         magnifier.wait_closed(about, "the about dialog")
         magnifier.wait_visible()
-        magnifier.wait_magnified(second.crop(*tour.source_rect(tour.DEFAULT_RANGE)))
+        magnifier.wait_magnified(second.crop(*apps.source_rect(apps.DEFAULT_RANGE)))
         self.assertEqual(magnifier.close(), 0)
 
 

@@ -12,7 +12,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tour  # noqa: E402
+import vx_apps as apps  # noqa: E402
 import vxharness as vx  # noqa: E402
 
 # A close takes 0.1 s of the program's own wait plus Wine's teardown (0.02 s with openbox);
@@ -25,19 +25,19 @@ class ClosingWhileModal(vx.E2ETestCase):
 
     @classmethod
     def setUpClass(cls):
-        tour.orvalen_exe()  # fails (or skips) before anything is started
+        apps.orvalen_exe()  # fails (or skips) before anything is started
         cls.start_session(vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__)))
         # The default range copies (2, 2)-(98, 98) of this pattern once a selection is cancelled.
         path = os.path.join(vx.output_dir(cls.__name__), "default-range.png")
-        tour.block_pattern(path, 100, 100, 24, start=(2, 2))
+        apps.block_pattern(path, 100, 100, 24, start=(2, 2))
         cls.pattern = cls.xserver.show_pattern(path, 0, 0)
 
     def magnifying(self):
         """A fresh magnifier that copies the default range (its first selection cancelled)."""
-        magnifier = tour.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         magnifier.cancel_selection()
-        magnifier.wait_magnified(tour.part_of(self.pattern, tour.source_rect(tour.DEFAULT_RANGE)))
+        magnifier.wait_magnified(apps.part_of(self.pattern, apps.source_rect(apps.DEFAULT_RANGE)))
         return magnifier
 
     def close_every_window(self):
@@ -66,8 +66,8 @@ class ClosingWhileModal(vx.E2ETestCase):
     def test_script_closing_every_window_during_a_modal_form_ends_the_program(self):
         # The magnifier window is disabled (and, under the about dialog, hidden): a window
         # manager's close cannot reach it, a script's WM_CLOSE does.
-        for name, open_modal in (("overlay", tour.Magnifier.open_overlay),
-                                 ("about dialog", tour.Magnifier.open_about)):
+        for name, open_modal in (("overlay", apps.Magnifier.open_overlay),
+                                 ("about dialog", apps.Magnifier.open_about)):
             with self.subTest(modal=name):
                 magnifier = self.magnifying()
                 open_modal(magnifier)

@@ -12,17 +12,17 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tour  # noqa: E402
+import vx_apps as apps  # noqa: E402
 import vxharness as vx  # noqa: E402
 
-from tour import (BORDER_EDIT, INTEGER_EDIT, MAIL_EDIT, READ_ONLY_EDIT, REAL_EDIT,  # noqa: E402
+from vx_apps import (BORDER_EDIT, INTEGER_EDIT, MAIL_EDIT, READ_ONLY_EDIT, REAL_EDIT,  # noqa: E402
                   ink_mask)
-from tour import GALLERY_TITLE as TITLE  # noqa: E402
+from vx_apps import GALLERY_TITLE as TITLE  # noqa: E402
 
 LONG_BUTTON = (276, 292, 120, 22)
 
 
-class GalleryEdits(tour.GallerySession):
+class GalleryEdits(apps.GallerySession):
 
     def setUp(self):
         self.app = vx.WineApp(self.prefix, self.xserver, self.exe, log_dir=self.out_dir())

@@ -11,13 +11,13 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tour  # noqa: E402
+import vx_apps as apps  # noqa: E402
 import vxharness as vx  # noqa: E402
 from test_gallery_buttons import system_colours  # noqa: E402
 
-from tour import BORDER_EDIT, INTEGER_EDIT, MAIL_EDIT  # noqa: E402
-from tour import GALLERY_TITLE as TITLE  # noqa: E402
-from tour import ink_mask as ink  # noqa: E402
+from vx_apps import BORDER_EDIT, INTEGER_EDIT, MAIL_EDIT  # noqa: E402
+from vx_apps import GALLERY_TITLE as TITLE  # noqa: E402
+from vx_apps import ink_mask as ink  # noqa: E402
 
 ANY = ((0, 0, 0), (255, 255, 255))
 DESCENDERS = "gjpqy_"  # the mail edit's filter lets all of them through
@@ -34,7 +34,7 @@ def normalised(pixels):
     return {(x - left, y - top) for x, y in pixels}
 
 
-class GalleryBorderedEdit(tour.GallerySession):
+class GalleryBorderedEdit(apps.GallerySession):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()

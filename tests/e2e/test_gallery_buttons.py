@@ -16,10 +16,10 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tour  # noqa: E402
+import vx_apps as apps  # noqa: E402
 import vxharness as vx  # noqa: E402
-from tour import BORDER_EDIT, INTEGER_EDIT, READ_ONLY_EDIT  # noqa: E402
-from tour import GALLERY_TITLE as TITLE  # noqa: E402
+from vx_apps import BORDER_EDIT, INTEGER_EDIT, READ_ONLY_EDIT  # noqa: E402
+from vx_apps import GALLERY_TITLE as TITLE  # noqa: E402
 
 # Client rectangles, from the gallery's form description.
 BUTTONS = {
@@ -87,7 +87,7 @@ def shifted(pixels, dx, dy):
     return {(x + dx, y + dy) for x, y in pixels}
 
 
-class GalleryButtons(tour.GallerySession):
+class GalleryButtons(apps.GallerySession):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -436,11 +436,11 @@ class GalleryButtons(tour.GallerySession):
         vx.wait_until(lambda: len(ink(self.xserver.screenshot(rect))) > 20,
                       what="the glyph button's caption")
         rest = self.xserver.screenshot(rect)
-        self.assertIsNotNone(tour.focus_rect_fault(rest, self.face), "dotted before the focus")
+        self.assertIsNotNone(apps.focus_rect_fault(rest, self.face), "dotted before the focus")
         x, y, w, h = BORDER_EDIT
         self.xserver.click(*self.at(x + w // 2, y + h // 2))
         self.xserver.key("shift+Tab")  # back from the bordered edit to the glyph button
-        tour.wait_focus_rect(self.xserver, rect, rest)
+        apps.wait_focus_rect(self.xserver, rect, rest)
         self.xserver.key("Tab")  # away again: the button looks as it did
         self.xserver.wait_region(rect, rest, timeout=5)
 

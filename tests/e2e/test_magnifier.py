@@ -14,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tour  # noqa: E402
+import vx_apps as apps  # noqa: E402
 import vxharness as vx  # noqa: E402
 
 # _MOTIF_WM_HINTS bits through which Wine tells the window manager the window's style.
@@ -25,7 +25,7 @@ MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x20, 0x40
 
 
 def ink_columns(row):
-    return [x for x, p in enumerate(row) if max(p) < tour.INK]
+    return [x for x, p in enumerate(row) if max(p) < apps.INK]
 
 
 def menu_bands(shot):
@@ -56,16 +56,16 @@ class MagnifierWindow(vx.E2ETestCase):
 
     @classmethod
     def setUpClass(cls):
-        tour.orvalen_exe()  # fails (or skips) before anything is started
+        apps.orvalen_exe()  # fails (or skips) before anything is started
         cls.start_session(vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__)))
         # The default range copies the screen from (2, 2) up to (98, 98): a white ring of two
         # pixels, then 4 x 4 blocks of 24 pixels, so every block of the copy is predictable.
         path = os.path.join(vx.output_dir(cls.__name__), "default-range.png")
-        tour.block_pattern(path, 100, 100, 24, start=(2, 2))
+        apps.block_pattern(path, 100, 100, 24, start=(2, 2))
         cls.pattern = cls.xserver.show_pattern(path, 0, 0)
 
     def start_magnifier(self):
-        magnifier = tour.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         return magnifier
 
@@ -75,7 +75,7 @@ class MagnifierWindow(vx.E2ETestCase):
     def test_opens_at_its_place_framed_on_top_with_only_the_instruction_label(self):
         magnifier = self.start_magnifier()
         client = magnifier.client()
-        self.assertEqual(tuple(client), (*tour.CLIENT_ORIGIN, *tour.CLIENT_SIZE))
+        self.assertEqual(tuple(client), (*apps.CLIENT_ORIGIN, *apps.CLIENT_SIZE))
         self.assertEqual(self.prop(magnifier.win, "_NET_WM_NAME"), '"Vexelo"')
         self.assertIn("_NET_WM_STATE_ABOVE", self.prop(magnifier.win, "_NET_WM_STATE"))
         # Caption, sizing border and close box; no minimise or maximise box.
@@ -97,9 +97,9 @@ class MagnifierWindow(vx.E2ETestCase):
         # the window keeps the instruction label on the form's colour.
         self.xserver.move(client.x + 200, client.y + 120)
         self.xserver.xdotool("click", "--repeat", "2", "--delay", "80", 1)
-        self.assertIsNone(tour.idle_view_fault(magnifier.settled_idle_view()))
-        self.assertEqual(self.xserver.search(name=tour.OVERLAY_TITLE), [])
-        self.assertEqual(self.xserver.search(name=tour.ABOUT_TITLE), [])
+        self.assertIsNone(apps.idle_view_fault(magnifier.settled_idle_view()))
+        self.assertEqual(self.xserver.search(name=apps.OVERLAY_TITLE), [])
+        self.assertEqual(self.xserver.search(name=apps.ABOUT_TITLE), [])
         self.assertEqual(magnifier.close(), 0)
 
     def test_menu_shows_two_items_and_a_separator_each_chosen_by_keyboard(self):
@@ -117,11 +117,11 @@ class MagnifierWindow(vx.E2ETestCase):
         self.xserver.key("Escape")
         magnifier.wait_closed(menu, "the menu")
 
-        with self.subTest(item=tour.MENU_ITEMS[0]):
+        with self.subTest(item=apps.MENU_ITEMS[0]):
             overlay = magnifier.open_overlay()
             self.xserver.key("Escape")
             magnifier.wait_closed(overlay, "the overlay")
-        with self.subTest(item=tour.MENU_ITEMS[1]):
+        with self.subTest(item=apps.MENU_ITEMS[1]):
             about = magnifier.open_about()
             magnifier.wait_visible(False)
             self.xserver.key("Escape")
@@ -132,7 +132,7 @@ class MagnifierWindow(vx.E2ETestCase):
     def test_cancelled_first_selection_magnifies_the_default_range_at_any_size(self):
         magnifier = self.start_magnifier()
         magnifier.cancel_selection()
-        source = tour.part_of(self.pattern, tour.source_rect(tour.DEFAULT_RANGE))
+        source = apps.part_of(self.pattern, apps.source_rect(apps.DEFAULT_RANGE))
         self.assertEqual(source.width, 96)
         magnifier.wait_magnified(source)
         for size in ((300, 240), (520, 170)):

@@ -14,7 +14,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tour  # noqa: E402
+import vx_apps as apps  # noqa: E402
 import vxharness as vx  # noqa: E402
 
 TOLERANCE = 1
@@ -31,8 +31,8 @@ class FreshPicture(vx.E2ETestCase):
 
     @classmethod
     def setUpClass(cls):
-        tour.orvalen_exe()
-        tour.stretch_tool()
+        apps.orvalen_exe()
+        apps.stretch_tool()
         cls.start_session(vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__)))
 
     def setUp(self):
@@ -40,7 +40,7 @@ class FreshPicture(vx.E2ETestCase):
         vx.make_pattern(path, 400, 300, texture)
         self.shown = self.xserver.show_pattern(path, 30, 30)
         self.addCleanup(self.shown.close)
-        self.magnifier = tour.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        self.magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
         self.addCleanup(self.magnifier.stop)
 
     def patch(self, *args):
@@ -51,14 +51,14 @@ class FreshPicture(vx.E2ETestCase):
     def expect(self, source):
         """Waits until the client area shows the engine's stretch of `source`."""
         client = self.magnifier.client()
-        self.xserver.wait_region(client, tour.engine_stretch(source, client.width,
+        self.xserver.wait_region(client, apps.engine_stretch(source, client.width,
                                                              client.height), TOLERANCE)
 
     def test_each_change_shows_at_the_next_copy(self):
         x = self.xserver
         chosen = self.magnifier.select(50, 50, 181, 124)  # a 127 x 70 source
-        source_rect = tour.source_rect(chosen)
-        source = tour.part_of(self.shown, source_rect)
+        source_rect = apps.source_rect(chosen)
+        source = apps.part_of(self.shown, source_rect)
         self.expect(source)
 
         with self.subTest("covered by another window, then uncovered"):
@@ -97,7 +97,7 @@ class FreshPicture(vx.E2ETestCase):
 
         with self.subTest("another range"):
             chosen = self.magnifier.select(200, 150, 331, 224)  # the same size elsewhere
-            source = tour.part_of(self.shown, tour.source_rect(chosen))
+            source = apps.part_of(self.shown, apps.source_rect(chosen))
             self.expect(source)
 
 

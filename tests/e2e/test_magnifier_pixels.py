@@ -12,7 +12,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tour  # noqa: E402
+import vx_apps as apps  # noqa: E402
 import vxharness as vx  # noqa: E402
 
 TOLERANCE = 1  # rounding of another instruction set of the same engine
@@ -28,8 +28,8 @@ class MagnifiedPixels(vx.E2ETestCase):
 
     @classmethod
     def setUpClass(cls):
-        tour.orvalen_exe()
-        tour.stretch_tool()
+        apps.orvalen_exe()
+        apps.stretch_tool()
         cls.start_session(vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__)))
 
     def show(self, name, width, height, colour, at):
@@ -42,10 +42,10 @@ class MagnifiedPixels(vx.E2ETestCase):
     def magnify(self, shown, drag):
         """Starts the magnifier and selects the drag's range; returns it and the source's
         pixels as the screen shows them."""
-        magnifier = tour.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         chosen = magnifier.select(*drag)
-        return magnifier, tour.part_of(shown, tour.source_rect(chosen))
+        return magnifier, apps.part_of(shown, apps.source_rect(chosen))
 
     def test_enlarging_shows_the_engine_output_of_the_source(self):
         shown = self.show("texture.png", 300, 200, texture, (40, 40))
@@ -53,7 +53,7 @@ class MagnifiedPixels(vx.E2ETestCase):
         magnifier, source = self.magnify(shown, (60, 60, 223, 139))
         self.assertEqual((source.width, source.height), (159, 75))
         client = magnifier.client()
-        expected = tour.engine_stretch(source, client.width, client.height)
+        expected = apps.engine_stretch(source, client.width, client.height)
         self.xserver.wait_region(client, expected, TOLERANCE)
 
     def test_shrinking_averages_one_pixel_stripes_to_an_even_grey(self):
@@ -67,8 +67,8 @@ class MagnifiedPixels(vx.E2ETestCase):
         self.assertEqual((source.width, source.height), (800, 400))
         self.assertEqual(source.pixel(0, 0), (255, 255, 255))
         client = magnifier.client()
-        self.assertEqual(tuple(client[2:]), tour.CLIENT_SIZE)
-        expected = tour.engine_stretch(source, client.width, client.height)
+        self.assertEqual(tuple(client[2:]), apps.CLIENT_SIZE)
+        expected = apps.engine_stretch(source, client.width, client.height)
         self.xserver.wait_region(client, expected, TOLERANCE)
         grey = vx.compare_region(self.xserver.screenshot(client), (0, 0, *client[2:]),
                                  (128, 128, 128), tolerance=1)

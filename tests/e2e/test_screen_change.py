@@ -17,7 +17,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tour  # noqa: E402
+import vx_apps as apps  # noqa: E402
 import vxharness as vx  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,7 +34,7 @@ def display_mode_exe():
 class ScreenShrinks(vx.E2ETestCase):
     @classmethod
     def setUpClass(cls):
-        tour.orvalen_exe()  # fails (or skips) before anything is started
+        apps.orvalen_exe()  # fails (or skips) before anything is started
         cls.display_mode = display_mode_exe()
         cls.prefix = vx.WinePrefix().ensure()
         # No window manager: openbox would itself pull a window back until its title bar shows
@@ -46,7 +46,7 @@ class ScreenShrinks(vx.E2ETestCase):
         cls.prefix.start(cls.xserver)
         cls.addClassCleanup(cls.prefix.stop)
         path = os.path.join(vx.output_dir(cls.__name__), "default-range.png")
-        tour.block_pattern(path, 100, 100, 24, start=(2, 2))
+        apps.block_pattern(path, 100, 100, 24, start=(2, 2))
         cls.pattern = cls.xserver.show_pattern(path, 0, 0)
 
     def set_resolution(self, width, height):
@@ -68,7 +68,7 @@ class ScreenShrinks(vx.E2ETestCase):
         """A magnifier on the large screen, moved where only the large screen shows it."""
         if [m[2:4] for m in self.xserver.monitors()] != [LARGE]:
             self.set_resolution_by_x(*LARGE)
-        magnifier = tour.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         self.xserver.xdotool("windowmove", magnifier.win, 1900, 1100)
         def off_the_small_screen():
@@ -85,12 +85,12 @@ class ScreenShrinks(vx.E2ETestCase):
                     and c.y + c.height <= SMALL[1])
 
         vx.wait_until(on_screen, what="the window to come back onto the screen")
-        self.assertEqual(tuple(magnifier.client()[2:]), tour.CLIENT_SIZE)
+        self.assertEqual(tuple(magnifier.client()[2:]), apps.CLIENT_SIZE)
 
     def test_window_left_off_the_screen_comes_back_and_keeps_magnifying(self):
         magnifier = self.start_large()
         magnifier.cancel_selection()
-        source = tour.part_of(self.pattern, tour.source_rect(tour.DEFAULT_RANGE))
+        source = apps.part_of(self.pattern, apps.source_rect(apps.DEFAULT_RANGE))
         magnifier.wait_magnified(source)
         self.set_resolution(*SMALL)
         self.wait_on_small_screen(magnifier)
@@ -106,8 +106,8 @@ class ScreenShrinks(vx.E2ETestCase):
                 try:
                     if magnifying:
                         magnifier.cancel_selection()
-                        source = tour.part_of(self.pattern,
-                                              tour.source_rect(tour.DEFAULT_RANGE))
+                        source = apps.part_of(self.pattern,
+                                              apps.source_rect(apps.DEFAULT_RANGE))
                         magnifier.wait_magnified(source)
                     self.xserver.move(SMALL[0] // 2, SMALL[1] - 10)
                     self.set_resolution_by_x(*SMALL)

@@ -12,7 +12,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tour  # noqa: E402
+import vx_apps as apps  # noqa: E402
 import vxharness as vx  # noqa: E402
 
 
@@ -20,7 +20,7 @@ def band_view(left, top, right, bottom, margin=6):
     """(region, expected colour function) for the rubber band (left, top)-(right, bottom),
     right and bottom exclusive, and `margin` pixels of bare overlay around it: the 3-pixel pen
     lies inside the rectangle and the overlay shows through the hollow inside."""
-    pen = tour.BAND_WIDTH
+    pen = apps.BAND_WIDTH
     region = vx.Rect(left - margin, top - margin, right - left + 2 * margin,
                      bottom - top + 2 * margin)
 
@@ -29,7 +29,7 @@ def band_view(left, top, right, bottom, margin=6):
         inside = left <= x < right and top <= y < bottom
         on_pen = inside and (x < left + pen or x >= right - pen or y < top + pen
                              or y >= bottom - pen)
-        return tour.BAND_COLOUR if on_pen else tour.OVERLAY_COLOUR
+        return apps.BAND_COLOUR if on_pen else apps.OVERLAY_COLOUR
 
     return region, colour
 
@@ -41,7 +41,7 @@ def assert_covered(test, xserver, rect, step=16):
     xs = sorted({*range(0, rect[2], step), rect[2] - 1})  # the far edges too
     ys = sorted({*range(0, rect[3], step), rect[3] - 1})
     off = [(rect[0] + x, rect[1] + y) for y in ys for x in xs
-           if shot.pixel(x, y) != tour.OVERLAY_COLOUR]
+           if shot.pixel(x, y) != apps.OVERLAY_COLOUR]
     test.assertEqual(off[:5], [], f"points of {tuple(rect)} not covered by the overlay")
 
 
@@ -50,14 +50,14 @@ class SelectionOnOneScreen(vx.E2ETestCase):
 
     @classmethod
     def setUpClass(cls):
-        tour.orvalen_exe()
+        apps.orvalen_exe()
         cls.start_session(vx.XServer(window_manager=True, out_dir=vx.output_dir(cls.__name__)))
         path = os.path.join(vx.output_dir(cls.__name__), "blocks.png")
-        tour.block_pattern(path, 400, 300, 25)
+        apps.block_pattern(path, 400, 300, 25)
         cls.pattern = cls.xserver.show_pattern(path, 200, 150)
 
     def start_magnifier(self):
-        magnifier = tour.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         return magnifier
 
@@ -80,7 +80,7 @@ class SelectionOnOneScreen(vx.E2ETestCase):
         self.xserver.wait_region(*band_view(left, top, right, bottom))
 
     def wait_magnified(self, magnifier, range_rect):
-        magnifier.wait_magnified(tour.part_of(self.pattern, tour.source_rect(range_rect)))
+        magnifier.wait_magnified(apps.part_of(self.pattern, apps.source_rect(range_rect)))
 
     def test_overlay_covers_the_screen_and_the_dragged_rectangle_is_magnified(self):
         magnifier = self.start_magnifier()
@@ -88,7 +88,7 @@ class SelectionOnOneScreen(vx.E2ETestCase):
         screen = vx.Rect(0, 0, self.xserver.width, self.xserver.height)
         self.assertEqual(self.xserver.geometry(overlay), screen)
         opacity = self.xserver.window_property(overlay, "_NET_WM_WINDOW_OPACITY")
-        self.assertEqual(int(opacity), tour.OVERLAY_OPACITY)  # 0x80808080
+        self.assertEqual(int(opacity), apps.OVERLAY_OPACITY)  # 0x80808080
         self.assertIn("_NET_WM_STATE_ABOVE", self.xserver.window_property(
             overlay, "_NET_WM_STATE"))
         assert_covered(self, self.xserver, screen)  # the pattern and the magnifier included
@@ -114,7 +114,7 @@ class SelectionOnOneScreen(vx.E2ETestCase):
         self.wait_magnified(magnifier, chosen)
         overlay = magnifier.open_overlay()
         # A new run starts without a band: the overlay is bare where the last one was.
-        self.xserver.wait_region(band_view(*chosen)[0], tour.OVERLAY_COLOUR)
+        self.xserver.wait_region(band_view(*chosen)[0], apps.OVERLAY_COLOUR)
         self.xserver.key("Escape")
         magnifier.wait_closed(overlay, "the overlay")
         self.wait_magnified(magnifier, chosen)  # copies go on, from the same range
@@ -139,17 +139,17 @@ class SelectionOnTwoMonitors(vx.E2ETestCase):
 
     @classmethod
     def setUpClass(cls):
-        tour.orvalen_exe()
+        apps.orvalen_exe()
         cls.start_session(vx.XServer.dual_monitor(out_dir=vx.output_dir(cls.__name__)))
         path = os.path.join(vx.output_dir(cls.__name__), "blocks.png")
-        tour.block_pattern(path, 300, 200, 20)
+        apps.block_pattern(path, 300, 200, 20)
         cls.pattern = cls.xserver.show_pattern(path, 100, 300)  # Windows (-924, 300)
 
     def test_overlay_covers_both_monitors_and_a_range_on_the_left_one_is_magnified(self):
-        magnifier = tour.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         client = magnifier.client()
-        self.assertEqual(self.xserver.to_windows(*client[:2]), tour.CLIENT_ORIGIN)
+        self.assertEqual(self.xserver.to_windows(*client[:2]), apps.CLIENT_ORIGIN)
         overlay = magnifier.open_overlay()
         monitors = self.xserver.monitors()
         union = vx.Rect(min(m[0] for m in monitors), min(m[1] for m in monitors),
@@ -164,7 +164,7 @@ class SelectionOnTwoMonitors(vx.E2ETestCase):
         magnifier.wait_closed(overlay, "the overlay")
         # The range is in overlay coordinates, whose origin is the union's top-left corner:
         # on this screen that is X (0, 0), so the range equals the X coordinates dragged.
-        source = tour.part_of(self.pattern, tour.source_rect((130, 320, 330, 440), union[:2]))
+        source = apps.part_of(self.pattern, apps.source_rect((130, 320, 330, 440), union[:2]))
         magnifier.wait_magnified(source)
         self.assertEqual(magnifier.close(), 0)
 
