@@ -1,26 +1,32 @@
 # SPDX-License-Identifier: MIT
-"""Measures what magnifying costs under Wine on Xvfb, next to xzoom doing the same job.
+"""Measures what magnifying costs on Xvfb: the native magnifier (orvalen, Qt) and Orvalen.exe
+under Wine, next to xzoom doing the same job.
 
 One run, one X server (Xvfb 3840x2160 with openbox), one textured picture on screen:
 
-1. CPU of Orvalen.exe under wine64 at its 100 ms copy cadence, split into the program's own
-   process, wineserver, the prefix's other Wine processes and the X server, for a 200x100
-   source stretched into a 400x200 client and a 960x540 source into a 1920x1080 client, each
-   on a still picture and on a picture that changes before every copy (a 16x16 square inside
-   the source, or the whole source, changes colour every 40 ms);
-2. the same for xzoom (-mag 2, -delay 100) on the same source rectangles;
-3. idle: Orvalen before any range is chosen and with its about dialog open, beside a bare
-   Win32 window with no timer (the harness's probe) under the same Wine;
-4. Orvalen's resident memory after one and after ten minutes of magnifying.
+1. CPU of the native orvalen at its 100 ms copy cadence, split into the program's own process
+   and the X server, for a 200x100 source stretched into a 400x200 client and a 960x540 source
+   into a 1920x1080 client, each on a still picture and on a picture that changes before every
+   copy (a 16x16 square inside the source, or the whole source, changes colour every 40 ms);
+2. the same for Orvalen.exe under wine64, split further into wineserver and the prefix's other
+   Wine processes;
+3. the same for xzoom (-mag 2, -delay 100) on the same source rectangles;
+4. idle: each magnifier before any range is chosen and with its about dialog open, beside a
+   bare Win32 window with no timer (the harness's probe) under the same Wine;
+5. each magnifier's resident memory after one and after ten minutes of magnifying;
+6. the display-shrink check, on an X server of its own: each program magnifies a source near
+   the far corner of a 2400x1400 screen, the screen shrinks to 1280x800 under it (xrandr) and
+   grows back; does the program still run and copy again?
 
 CPU is read from /proc/<pid>/stat (utime + stime) at the start and the end of a fixed interval
 and given as % of one core. Copies are counted with the X DAMAGE extension on the magnifying
 window, so the table also says how many copies per second were really made and what one cost.
 
-Run from the repository root after building the x86_64 preset:
+Run from the repository root after building the linux and x86_64 presets (a program that is
+not built is left out, and so are its rows):
 
-    python3 bench/measure_magnifier.py           # about 14 minutes
-    python3 bench/measure_magnifier.py --quick   # about 4 minutes
+    python3 bench/measure_magnifier.py           # about 30 minutes
+    python3 bench/measure_magnifier.py --quick   # about 8 minutes
 
 See bench/README.md for what each number means.
 """
@@ -61,6 +67,9 @@ PATTERN_SIZE = (1000, 580)
 # magnifies itself.
 CLIENT_ORIGIN = (1200, 700)
 DEFAULT_EXE = os.path.join(REPO, "build", "x86_64", "app", "Orvalen.exe")
+DEFAULT_NATIVE = os.path.join(REPO, "build", "linux", "app", "orvalen")
+NATIVE = "orvalen (native)"
+WINE = "Orvalen.exe (Wine)"
 
 
 class Case:
@@ -349,8 +358,9 @@ def select_range(x, app, win, case):
     app.wait_popup(exclude=popups_before)
     x.key("Down", "Return")  # the first item
     overlay = window_named(x, app, "SelectRangeForm")
+    screen = (x.width, x.height)
     try:
-        vx.wait_until(lambda: x.geometry(overlay)[2:] == SCREEN, 10, what="overlay")
+        vx.wait_until(lambda: x.geometry(overlay)[2:] == screen, 10, what="overlay")
     except TimeoutError:
         raise RuntimeError(f"the overlay covers {x.geometry(overlay)}, not the screen") from None
     x1, y1, x2, y2 = case.drag
@@ -442,8 +452,8 @@ def run_xzoom(x, case, args, out_dir):
         stop_group(proc)
 
 
-def start_orvalen(x, prefix, exe, case):
-    app = prefix.launch(exe)
+def start_orvalen(x, session, exe, case):
+    app = session.launch(exe)
     win = window_named(x, app, "Vexelo")
     place_client(x, win, case)
     return app, win
@@ -455,6 +465,10 @@ def orvalen_groups(x, prefix, app):
     server = [p for p in wine if comm(p).startswith("wineserver")]
     services = [p for p in wine if p not in tree and p not in server]
     return {"program": tree, "wineserver": server, "Wine services": services, **xvfb_groups(x)}
+
+
+def native_groups(x, session, app):
+    return {"program": process_tree(app.proc.pid), **xvfb_groups(x)}
 
 
 def open_about(x, app, win):
@@ -478,41 +492,43 @@ def run_bare_window(x, prefix, args):
         app.stop()
 
 
-def run_orvalen(x, prefix, exe, case, args, out_dir, memory=None, idle=False):
-    """Measures one case on a still picture, then on a changing one. With idle, first
-    measures the program before any range is chosen (its timer is off then) and with its about
-    dialog open. With memory=(m1, m2), keeps magnifying and reads VmRSS m1 and m2 seconds after
-    its CPU rows. Returns the rows measured."""
-    app, win = start_orvalen(x, prefix, exe, case)
+def run_orvalen(x, session, exe, case, args, out_dir, program, groups_of, memory=None,
+                idle=False):
+    """Measures one magnifier (`program` names it in the rows; groups_of(x, session, app) says
+    which processes count) for one case on a still picture, then on a changing one. With idle,
+    first measures the program before any range is chosen (its timer is off then) and with its
+    about dialog open. With memory=(m1, m2), keeps magnifying and reads VmRSS m1 and m2 seconds
+    after its CPU rows. Returns the rows measured."""
+    app, win = start_orvalen(x, session, exe, case)
     counter = DamageCounter(x.display, win)
     rows = []
+    tag = "native" if program == NATIVE else "orvalen"
     try:
         if idle:
-            rows.append(measure(None, "Orvalen.exe (Wine), no range chosen yet",
-                                orvalen_groups(x, prefix, app), args.warmup, args.interval,
+            rows.append(measure(None, f"{program}, no range chosen yet",
+                                groups_of(x, session, app), args.warmup, args.interval,
                                 picture="idle"))
             about = open_about(x, app, win)
-            rows.append(measure(None, "Orvalen.exe (Wine), about dialog open",
-                                orvalen_groups(x, prefix, app), args.warmup, args.interval,
+            rows.append(measure(None, f"{program}, about dialog open",
+                                groups_of(x, session, app), args.warmup, args.interval,
                                 picture="idle"))
             app.close(about)
             vx.wait_until(lambda: x.viewable(win), 20, what="the magnifier shown again")
         select_range(x, app, win, case)
-        groups = orvalen_groups(x, prefix, app)
-        row = measure(case, "Orvalen.exe (Wine)", groups, args.warmup, args.interval, counter,
-                      "still")
-        row.check = image_check(x, case, out_dir, "orvalen")
+        groups = groups_of(x, session, app)
+        row = measure(case, program, groups, args.warmup, args.interval, counter, "still")
+        row.check = image_check(x, case, out_dir, tag)
         rows.append(row)
         with Flicker(x.display, case):
-            rows.append(measure(case, "Orvalen.exe (Wine)", groups, args.warmup, args.interval,
-                                counter, "changing"))
+            rows.append(measure(case, program, groups, args.warmup, args.interval, counter,
+                                "changing"))
         with Flicker(x.display, case, everywhere=True):
-            rows.append(measure(case, "Orvalen.exe (Wine)", groups, args.warmup, args.interval,
-                                counter, "changing everywhere"))
+            rows.append(measure(case, program, groups, args.warmup, args.interval, counter,
+                                "changing everywhere"))
         if memory:
             # The CPU rows took their time: the marks count from here, on a still picture.
             row.memory = trace_memory(app.proc.pid, counter, time.monotonic(), memory, out_dir,
-                                      groups)
+                                      groups, f"{tag}-rss.csv")
         app.close(win)
         app.wait_exit(10)
         return rows
@@ -521,7 +537,7 @@ def run_orvalen(x, prefix, exe, case, args, out_dir, memory=None, idle=False):
         app.stop()
 
 
-def trace_memory(pid, counter, accepted, marks, out_dir, groups, every=10):
+def trace_memory(pid, counter, accepted, marks, out_dir, groups, name, every=10):
     """VmRSS every `every` seconds and at both marks (seconds since `accepted`),
     written to a CSV as it goes; the trend is a least-squares slope from the first mark on.
     CPU between the marks is measured as well: the same figure over a much longer interval."""
@@ -529,7 +545,7 @@ def trace_memory(pid, counter, accepted, marks, out_dir, groups, every=10):
     cpu = CpuWindow(groups)
     schedule = sorted(set(range(0, int(m2), every)) | {m1, m2})
     values, late = {}, []
-    path = os.path.join(out_dir, "orvalen-rss.csv")
+    path = os.path.join(out_dir, name)
     with open(path, "w") as f:
         f.write("seconds,vmrss_kib,copies\n")
         for mark in schedule:
@@ -566,29 +582,38 @@ def command_output(argv):
     return "?"
 
 
-def machine_facts(exe):
+def sha(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()[:12]
+
+
+def machine_facts(native, wine):
     model = "?"
     with open("/proc/cpuinfo") as f:
         for line in f:
             if line.startswith("model name"):
                 model = line.split(":", 1)[1].strip()
                 break
-    with open(exe, "rb") as f:
-        digest = hashlib.sha256(f.read()).hexdigest()[:12]
     with open("/proc/loadavg") as f:
         load = " ".join(f.read().split()[:3])
-    return {
+    facts = {
         "date (UTC)": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M"),
         "nproc": str(os.cpu_count()),
         "CPU": model,
         "kernel": platform.release(),
-        "Wine": command_output([vx.WINE64, "--version"]),
         "X server": "Xvfb " + command_output(["dpkg-query", "-W", "-f", "${Version}", "xvfb"])
         + f", screen {SCREEN[0]}x{SCREEN[1]}x24, openbox",
         "xzoom": command_output(["dpkg-query", "-W", "-f", "${Version}", "xzoom"]),
-        "Orvalen.exe": f"x86_64 build, sha256 {digest}…",
-        "load average at start": load,
     }
+    if native:
+        facts["orvalen"] = (f"native build, sha256 {sha(native)}…, Qt "
+                            + command_output(["dpkg-query", "-W", "-f", "${Version}",
+                                              "libqt6widgets6"]))
+    if wine:
+        facts["Wine"] = command_output([vx.WINE64, "--version"])
+        facts["Orvalen.exe"] = f"x86_64 build, sha256 {sha(wine)}…"
+    facts["load average at start"] = load
+    return facts
 
 
 def num(value, digits=1):
@@ -628,43 +653,90 @@ def memory_table(row):
     m = row.memory
     (m1, m2), values = m["marks"], m["values"]
     (r1, c1), (r2, c2) = values[m1], values[m2]
-    return [f"Resident memory (VmRSS) of Orvalen.exe while magnifying case {row.case.label()}; "
-            "times count from the end of its CPU rows (still picture; copies skipped while it "
-            "stays still are not counted):", "",
+    return [f"Resident memory (VmRSS) of {row.program} while magnifying case "
+            f"{row.case.label()}; times count from the end of its CPU rows (still picture; "
+            "copies skipped while it stays still are not counted):", "",
             f"| after {m1:g} s | after {m2:g} s | difference | min–max from {m1:g} s on "
             f"| trend from {m1:g} s on |",
             "|---:|---:|---:|---:|---:|",
             f"| {r1} KiB ({c1} copies) | {r2} KiB ({c2} copies) | {r2 - r1:+d} KiB | "
             f"{m['min']}–{m['max']} KiB | {m['slope_kib_per_min']:+.1f} KiB/min |",
             "", f"Meanwhile, from {m1:g} s to {m2:g} s: {m['copies_per_s']:.2f} copies/s; CPU "
-            + ", ".join(f"{name} {m['cpu'][name]:.1f} %" for name in CPU_COLUMNS) + ".",
+            + ", ".join(f"{name} {m['cpu'][name]:.1f} %" for name in CPU_COLUMNS
+                        if name in m["cpu"]) + ".",
             "", f"Trace (every 10 s): {os.path.relpath(m['trace'], REPO)}"]
 
 
-def ratios(rows):
-    def total(r):
-        return sum(r.cpu.get(c, 0.0) for c in CPU_COLUMNS)
+def total(r):
+    return sum(r.cpu.get(c, 0.0) for c in CPU_COLUMNS)
 
+
+def ratios(rows):
     xzoom = {(r.case.name, r.picture): r for r in rows if r.case and r.program == "xzoom"}
     lines = []
     for r in rows:
         other = xzoom.get((r.case.name, r.picture)) if r.case else None
         if other is not None and r is not other and total(other) > 0:
-            lines.append(f"- case {r.case.name}, {r.picture} picture: Orvalen {total(r):.1f} % "
-                         f"vs xzoom {total(other):.1f} % = {total(r) / total(other):.2f}x")
+            lines.append(f"- case {r.case.name}, {r.picture} picture: {r.program} "
+                         f"{total(r):.1f} % vs xzoom {total(other):.1f} % = "
+                         f"{total(r) / total(other):.2f}x")
     idle = [r for r in rows if r.picture == "idle"]
     lines += [f"- idle, {r.program}: {total(r):.2f} %" for r in idle]
     return lines
 
 
-def render(facts, rows, args, memory_row):
-    lines = ["# Magnifier CPU and memory under Wine (Xvfb)", ""]
+# The native magnifier's goals, against xzoom in the same run.
+GOAL_RATIO = 0.5
+GOAL_COPIES = 9.5
+
+
+def goals(rows):
+    """One line per case and picture: the native magnifier's CPU (process + X server) against
+    xzoom's, its copies a second; then its idle CPU. Each with the goal it meets or misses."""
+    xzoom = {(r.case.name, r.picture): r for r in rows if r.case and r.program == "xzoom"}
+    lines = ["| case | picture | orvalen % | xzoom % | ratio (goal ≤ 0.5) "
+             "| copies/s (goal ≥ 9.5) |", "|---|---|---:|---:|---:|---:|"]
+    for r in rows:
+        other = xzoom.get((r.case.name, r.picture)) if r.case else None
+        if r.program != NATIVE or other is None:
+            continue
+        ratio = total(r) / total(other) if total(other) > 0 else float("nan")
+        if r.picture == "still":
+            copies = "— (nothing changed: no copy drawn)"
+        else:
+            copies = (f"{num(r.copies_per_s, 2)} "
+                      f"{'ok' if (r.copies_per_s or 0) >= GOAL_COPIES else 'MISSED'}")
+        lines.append(f"| {r.case.label()} | {r.picture} | {total(r):.1f} | {total(other):.1f} | "
+                     f"{ratio:.2f} {'ok' if ratio <= GOAL_RATIO else 'MISSED'} | {copies} |")
+    for r in rows:
+        if r.picture == "idle" and r.program.startswith(NATIVE):
+            lines.append(f"| idle | {r.program.removeprefix(NATIVE + ', ')} | {total(r):.2f} | — "
+                         f"| — | — |")
+    return lines
+
+
+def shrink_table(results):
+    lines = ["| program | tries | still running after | copying again after the screen "
+             "grew back | first failure |", "|---|---:|---:|---:|---|"]
+    for program, tries in results.items():
+        alive = sum(1 for t in tries if t["alive"])
+        copying = sum(1 for t in tries if t["copying"])
+        failure = next((t["note"] for t in tries if not (t["alive"] and t["copying"])), "—")
+        lines.append(f"| {program} | {len(tries)} | {alive} | {copying} | {failure} |")
+    return lines
+
+
+def render(facts, rows, args, memory_rows, shrink):
+    lines = ["# Magnifier CPU and memory: native and under Wine (Xvfb)", ""]
     lines += [f"- {k}: {v}" for k, v in facts.items()]
     lines += [f"- warm-up {args.warmup:g} s, then a CPU interval of {args.interval:g} s per row"
               + (" (--quick)" if args.quick else ""), ""]
     lines += ["CPU in % of one core over the interval (utime + stime from /proc); copies counted "
               "on the magnifying window through X DAMAGE.", ""]
     lines += cpu_table(rows)
+    if any(r.program == NATIVE for r in rows):
+        lines += ["", "The native magnifier's goals (CPU of process + X server against xzoom in "
+                  "the same run):", ""] + goals(rows)
     lines += ["", "Per copy:", ""] + per_copy_notes(rows)
     checks = [f"- {r.program}, case {r.case.name}: {r.check}" for r in rows if r.check]
     lines += ["", "Against xzoom in the same run (sum of program, wineserver, Wine services and "
@@ -672,66 +744,213 @@ def render(facts, rows, args, memory_row):
     openbox = max((r.cpu.get("openbox", 0.0) for r in rows), default=0.0)
     checks.append(f"- openbox (in no sum): at most {openbox:.1f} % in any row")
     lines += ["", "Checks (screenshots next to this file):", ""] + checks
-    if memory_row is not None and memory_row.memory:
-        lines += [""] + memory_table(memory_row)
+    for row in memory_rows:
+        lines += [""] + memory_table(row)
+    if shrink:
+        lines += ["", f"Display shrink ({SHRINK_LARGE[0]}x{SHRINK_LARGE[1]} -> "
+                  f"{SHRINK_SMALL[0]}x{SHRINK_SMALL[1]} -> back, with xrandr, while magnifying "
+                  "a source that the small screen does not show):", ""] + shrink_table(shrink)
     with open("/proc/loadavg") as f:
         lines += ["", f"Load average at the end: {' '.join(f.read().split()[:3])}"]
     return "\n".join(lines) + "\n"
 
 
+# ---------------------------------------------------------------------------------------------
+# The display shrinks under the source
+
+
+SHRINK_LARGE = (2400, 1400)
+SHRINK_SMALL = (1280, 800)
+# A source and a window that only the large screen shows.
+SHRINK_CASE = Case("shrink", 200, 100, 400, 200)
+SHRINK_CASE.source = vx.Rect(2000, 1100, 200, 100)
+
+
+def screen_is(x, size):
+    return [m[2:4] for m in x.monitors()] == [size]
+
+
+def resize_screen(x, size):
+    subprocess.run(["xrandr", "-s", f"{size[0]}x{size[1]}"], env=x.env(), check=True,
+                   timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    vx.wait_until(lambda: screen_is(x, size), 30, what=f"the screen at {size}")
+
+
+def shrink_once(x, name, start, settle):
+    """Starts a magnifier of SHRINK_CASE with start() -> (process, window), shrinks the screen
+    under it and grows it back. Returns what happened."""
+    if not screen_is(x, SHRINK_LARGE):
+        resize_screen(x, SHRINK_LARGE)
+    proc, win, stop = start()
+    counter = DamageCounter(x.display, win)
+    # A changing source: a magnifier may skip copies of a still picture.
+    flicker = Flicker(x.display, SHRINK_CASE)
+    try:
+        wait_copies(counter)
+        resize_screen(x, SHRINK_SMALL)
+        # Ten copy periods with the source gone from the screen.
+        deadline = time.monotonic() + settle
+        while time.monotonic() < deadline and proc.poll() is None:
+            time.sleep(0.1)
+        resize_screen(x, SHRINK_LARGE)
+        after = counter.count()
+        try:
+            vx.wait_until(lambda: proc.poll() is not None or counter.count() >= after + 3, 10,
+                          0.1, what="copies again")
+        except TimeoutError:
+            pass
+        alive = proc.poll() is None
+        copying = alive and counter.count() >= after + 3
+        note = ("—" if alive and copying else
+                f"exited with {proc.returncode}" if not alive else "no copy after growing back")
+        return {"alive": alive, "copying": copying, "note": note}
+    finally:
+        flicker.close()
+        counter.close()
+        stop()
+
+
+def run_shrink_checks(programs, tries, out_dir):
+    """Each program in turn on an Xvfb of its own whose screen shrinks and grows `tries`
+    times: no window manager, which would pull windows back onto the screen by itself."""
+    results = {}
+    with vx.XServer(*SHRINK_LARGE) as x:
+        x.add_mode(*SHRINK_SMALL)
+        picture = os.path.join(vx.build_dir(), "texture-shrink.png")
+        vx.make_pattern(picture, 300, 200, texture)
+        x.show_pattern(picture, SHRINK_CASE.source.x - 40, SHRINK_CASE.source.y - 40)
+
+        def xzoom():
+            s = SHRINK_CASE.source
+            log = open(os.path.join(out_dir, "xzoom-shrink.log"), "ab")
+            proc = spawn(["xzoom", "-display", x.display, "-mag", "2", "-delay", "100",
+                          "-source", f"{s.width}x{s.height}+{s.x}+{s.y}", "-geometry", "+1500+700"],
+                         env=x.env(), stdout=log, stderr=log)
+            log.close()
+            win = vx.wait_until(lambda: proc.poll() is None and x.search(name="xzoom x2"), 20,
+                                what="the xzoom window")[0]
+            return proc, win, lambda: stop_group(proc)
+
+        def magnifier(session, exe):
+            def start():
+                app = session.launch(exe)
+                win = window_named(x, app, "Vexelo")
+                x.xdotool("windowmove", win, 1500, 700)
+                select_range(x, app, win, SHRINK_CASE)
+                return app.proc, win, app.stop
+            return start
+
+        for program, exe in programs:
+            progress(f"display shrink: {program}, {tries} times")
+            if program == "xzoom":
+                results[program] = [shrink_once(x, program, xzoom, 1.0) for _ in range(tries)]
+                continue
+            session = vx.NativeSession() if program == NATIVE else vx.WinePrefix()
+            with session:
+                session.start(x)
+                results[program] = [shrink_once(x, program, magnifier(session, exe), 1.0)
+                                    for _ in range(tries)]
+    return results
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--quick", action="store_true",
-                        help="short run: 10 s intervals, memory after 20 s and 60 s")
+                        help="short run: 10 s intervals, memory after 20 s and 60 s, 3 shrinks")
     parser.add_argument("--exe", default=DEFAULT_EXE, help="the x86_64 Orvalen.exe")
+    parser.add_argument("--native", default=DEFAULT_NATIVE, help="the native orvalen")
+    parser.add_argument("--programs", default="native,wine,xzoom",
+                        help="which to measure, of native, wine and xzoom (default: all)")
+    parser.add_argument("--shrink-tries", type=int,
+                        help="display shrinks per program (default 20, 3 with --quick; 0: none)")
     parser.add_argument("--out", default=os.path.join(REPO, "build", "measure"),
-                        help="folder for the report, screenshots and the memory trace")
+                        help="folder for the report, screenshots and the memory traces")
     parser.add_argument("--interval", type=float, help="CPU interval per row, seconds")
     parser.add_argument("--warmup", type=float, help="seconds of copying before an interval")
     args = parser.parse_args(argv)
     args.interval = args.interval or (10.0 if args.quick else 20.0)
     args.warmup = args.warmup or (3.0 if args.quick else 5.0)
+    if args.shrink_tries is None:
+        args.shrink_tries = 3 if args.quick else 20
     marks = (20.0, 60.0) if args.quick else (60.0, 600.0)
+    wanted = set(args.programs.split(","))
+    if wanted - {"native", "wine", "xzoom"}:
+        parser.error(f"unknown programs in --programs {args.programs}")
 
-    if not os.path.exists(args.exe):
-        print(f"{args.exe} is missing: cmake --preset x86_64 && cmake --build --preset x86_64",
-              file=sys.stderr)
-        return 2
-    if not shutil.which("xzoom"):
+    if "xzoom" in wanted and not shutil.which("xzoom"):
         print("xzoom is missing: bash scripts/install-deps.sh", file=sys.stderr)
         return 2
     os.makedirs(args.out, exist_ok=True)
-    # A private copy: a rebuild of the shared tree during the run must not swap the program.
-    exe = os.path.join(vx.build_dir(), "bin", "Orvalen.exe")
-    os.makedirs(os.path.dirname(exe), exist_ok=True)
-    shutil.copy2(args.exe, exe)
-    facts = machine_facts(exe)
+    # Private copies: a rebuild of the shared trees during the run must not swap the programs.
+    bin_dir = os.path.join(vx.build_dir(), "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    native = wine = None
+    for name, path, hint in (("native", args.native, "cmake --preset linux && cmake --build "
+                              "--preset linux"),
+                             ("wine", args.exe, "cmake --preset x86_64 && cmake --build "
+                              "--preset x86_64")):
+        if name not in wanted:
+            continue
+        if not os.path.exists(path):
+            print(f"{path} is missing, left out: {hint}", file=sys.stderr)
+            continue
+        copy = os.path.join(bin_dir, os.path.basename(path))
+        shutil.copy2(path, copy)
+        if name == "native":
+            native = copy
+        else:
+            wine = copy
+    if not native and not wine:
+        print("no magnifier to measure", file=sys.stderr)
+        return 2
+    facts = machine_facts(native, wine)
 
-    baseline, xzoom, orvalen, idle = None, {}, {}, []
+    rows, memory_rows = [], []
     with vx.XServer(*SCREEN, window_manager=True) as x:
         picture = os.path.join(vx.build_dir(), "texture.png")
         vx.make_pattern(picture, *PATTERN_SIZE, texture)
         x.show_pattern(picture, *PATTERN_ORIGIN)
         progress("baseline")
-        baseline = run_baseline(x, args.warmup, args.interval)
-        for case in CASES:
-            progress(f"xzoom {case.label()}")
-            xzoom[case.name] = run_xzoom(x, case, args, args.out)
-        with vx.WinePrefix() as prefix:
-            prefix.start(x)
-            progress("bare Win32 window")
-            idle.append(run_bare_window(x, prefix, args))
-            for case in reversed(CASES):  # case a last: it goes on for the memory marks
-                memory = marks if case is CASES[0] else None
-                progress(f"Orvalen {case.label()}"
-                         + (f", memory until {marks[1]:g} s" if memory else ""))
-                measured = run_orvalen(x, prefix, exe, case, args, args.out, memory,
-                                       idle=case is CASES[-1])
-                orvalen[case.name] = [r for r in measured if r.case]
-                idle.extend(r for r in measured if not r.case)
-    rows = [baseline] + idle + [r for c in CASES for r in orvalen[c.name] + xzoom[c.name]]
-    memory_row = next((r for r in orvalen[CASES[0].name] if r.memory), None)
-    report = render(facts, rows, args, memory_row)
+        rows.append(run_baseline(x, args.warmup, args.interval))
+        xzoom = {}
+        if "xzoom" in wanted:
+            for case in CASES:
+                progress(f"xzoom {case.label()}")
+                xzoom[case.name] = run_xzoom(x, case, args, args.out)
+        measured = {}  # (program, case name) -> rows
+        sessions = []
+        if native:
+            sessions.append((NATIVE, native, vx.NativeSession(), native_groups))
+        if wine:
+            sessions.append((WINE, wine, vx.WinePrefix(), orvalen_groups))
+        for program, exe, session, groups_of in sessions:
+            with session:
+                session.start(x)
+                if program == WINE:
+                    progress("bare Win32 window")
+                    rows.append(run_bare_window(x, session, args))
+                for case in reversed(CASES):  # case a last: it goes on for the memory marks
+                    memory = marks if case is CASES[0] else None
+                    progress(f"{program} {case.label()}"
+                             + (f", memory until {marks[1]:g} s" if memory else ""))
+                    done = run_orvalen(x, session, exe, case, args, args.out, program,
+                                       groups_of, memory, idle=case is CASES[-1])
+                    rows.extend(r for r in done if not r.case)
+                    measured[program, case.name] = [r for r in done if r.case]
+                    memory_rows.extend(r for r in done if r.memory)
+    for case in CASES:
+        for program, *_ in sessions:
+            rows.extend(measured[program, case.name])
+        rows.extend(xzoom.get(case.name, []))
+
+    shrink = {}
+    if args.shrink_tries > 0:
+        programs = [(p, e) for p, e, *_ in sessions]
+        if "xzoom" in wanted:
+            programs.append(("xzoom", None))
+        shrink = run_shrink_checks(programs, args.shrink_tries, args.out)
+
+    report = render(facts, rows, args, memory_rows, shrink)
     path = os.path.join(args.out, "magnifier-cpu.md")
     with open(path, "w", encoding="utf-8") as f:
         f.write(report)

@@ -4,7 +4,8 @@
 #
 #   vx_embed_text_resources(<target> <NAME> <file> [<NAME> <file> ...])
 #       Adds an OBJECT library <target> whose objects register each file under NAME with
-#       the headless backend. Object files are always linked, so the registration runs.
+#       the backend the executable links (headless or qt). Object files are always linked, so
+#       the registration runs.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/warnings.cmake)
 
@@ -25,7 +26,6 @@ function(vx_embed_text_resources target)
         list(APPEND sources "${out}")
     endwhile()
     add_library(${target} OBJECT ${sources})
-    target_link_libraries(${target} PRIVATE platform_headless)
     vx_warnings(${target})
 endfunction()
 

@@ -36,6 +36,11 @@ namespace vx::backend {
 using namespace vx::headless;
 using namespace vx::headless::detail;
 
+// What the generated code of embedded resources calls in every native backend.
+bool RegisterEmbeddedResource(const char* name, const char* text) {
+    return headless::RegisterEmbeddedResource(name, text);
+}
+
 void ShowMessageBox(wapi::HWND, const std::u16string& text, const std::u16string&) {
     M().Boxes.push_back(text);
 }

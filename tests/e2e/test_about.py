@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""The about dialog under Wine as a person sees it: it replaces the magnifier while open, its
-two links reach the desktop's default handler, and every way of closing it brings the
-magnifier back, copying again if it was copying before.
+"""The about dialog as a person sees it: it replaces the magnifier while open, its two links
+reach the desktop's default handler, and every way of closing it brings the magnifier back,
+copying again if it was copying before.
 
 Run from the repository root: python3 -m unittest -v tests/e2e/test_about.py
 """
@@ -21,7 +21,8 @@ LINK_LABELS = ((8, 84, 182, 16), (8, 120, 265, 16))
 OK_BUTTON = (255, 156, 75, 25)
 LINK_BLUE = (0, 0, 255)
 
-# Stands in for the desktop's default handler: Wine's winebrowser runs xdg-open <address>.
+# Stands in for the desktop's default handler: Wine's winebrowser runs xdg-open <address>, and
+# so does Qt for a program that runs on no known desktop.
 XDG_OPEN = """#!/bin/sh
 printf '%s\\n' "$*" >> "{log}"
 """
@@ -64,7 +65,7 @@ class AboutDialog(vx.E2ETestCase):
         apps.block_pattern(cls.pattern_path, 100, 100, 24, start=(2, 2))
 
     def start_magnifier(self):
-        magnifier = apps.Magnifier(self.prefix, self.xserver, env=self.app_env,
+        magnifier = apps.Magnifier(self.session, self.xserver, env=self.app_env,
                                    log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         return magnifier
@@ -83,19 +84,21 @@ class AboutDialog(vx.E2ETestCase):
 
     def test_replaces_the_magnifier_centred_and_its_links_open_their_own_addresses(self):
         magnifier = self.start_magnifier()
+        opened = magnifier.outer()
         about = magnifier.open_about()
         self.assertFalse(magnifier.visible())
         dialog = self.xserver.geometry(about)
         self.assertEqual(tuple(dialog[2:]), apps.ABOUT_CLIENT_SIZE)
         self.assertEqual(self.xserver.window_property(about, "_NET_WM_NAME"),
                          f'"{apps.ABOUT_TITLE}"')
-        # Centred on the magnifier's window rectangle. Frames are alike on both sides and the
-        # caption lies above the client, so the client's centre sits half a caption lower.
-        window = (apps.DESIGNED_POSITION[0] + apps.WINDOW_SIZE[0] / 2,
-                  apps.DESIGNED_POSITION[1] + apps.WINDOW_SIZE[1] / 2)
-        centre = (dialog.x + dialog.width / 2, dialog.y + dialog.height / 2)
-        self.assertLessEqual(abs(centre[0] - window[0]), 1, (centre, window))
-        self.assertLessEqual(abs(centre[1] - apps.CAPTION / 2 - window[1]), 1, (centre, window))
+        with self.subTest("centred on the magnifier"):
+            # On the magnifier's window rectangle (frames included) where it opened.
+            self.assertEqual(tuple(opened[:2]), apps.DESIGNED_POSITION)
+            window = (opened.x + opened.width / 2, opened.y + opened.height / 2)
+            outer = apps.outer_rect(self.xserver, about)
+            centre = (outer.x + outer.width / 2, outer.y + outer.height / 2)
+            self.assertLessEqual(abs(centre[0] - window[0]), 1, (centre, window))
+            self.assertLessEqual(abs(centre[1] - window[1]), 1, (centre, window))
 
         self.assertEqual(len(set(self.captions)), 2)
         before = len(self.opened())

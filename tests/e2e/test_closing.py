@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-"""Closing the magnifier under Wine while one of its modal loops runs: the right-click menu,
-the about dialog or the range selection overlay. Whatever is open, a close request ends the
+"""Closing the magnifier while one of its modal loops runs: the right-click menu, the about
+dialog or the range selection overlay. Whatever is open, a close request ends the
 program promptly with exit code 0, as a close of the idle window does.
 
 Run from the repository root: python3 -m unittest -v tests/e2e/test_closing.py
@@ -21,7 +21,7 @@ EXIT_TIMEOUT = 10
 
 
 class ClosingWhileModal(vx.E2ETestCase):
-    """One X server with openbox and one Wine session; every case starts its own magnifier."""
+    """One X server with openbox and one session; every case starts its own magnifier."""
 
     @classmethod
     def setUpClass(cls):
@@ -34,7 +34,7 @@ class ClosingWhileModal(vx.E2ETestCase):
 
     def magnifying(self):
         """A fresh magnifier that copies the default range (its first selection cancelled)."""
-        magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        magnifier = apps.Magnifier(self.session, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         magnifier.cancel_selection()
         magnifier.wait_magnified(apps.part_of(self.pattern, apps.source_rect(apps.DEFAULT_RANGE)))
@@ -43,7 +43,7 @@ class ClosingWhileModal(vx.E2ETestCase):
     def close_every_window(self):
         """What a script does with `taskkill /im Orvalen.exe`: Wine's taskkill posts WM_CLOSE to
         every top-level window of the process, hidden and disabled ones included."""
-        subprocess.run([vx.WINE64, "taskkill", "/im", "Orvalen.exe"], env=self.prefix.env(),
+        subprocess.run([vx.WINE64, "taskkill", "/im", "Orvalen.exe"], env=self.session.env(),
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=60, check=True)
 
@@ -66,6 +66,7 @@ class ClosingWhileModal(vx.E2ETestCase):
     def test_script_closing_every_window_during_a_modal_form_ends_the_program(self):
         # The magnifier window is disabled (and, under the about dialog, hidden): a window
         # manager's close cannot reach it, a script's WM_CLOSE does.
+        vx.target().require("closing through Wine's taskkill")
         for name, open_modal in (("overlay", apps.Magnifier.open_overlay),
                                  ("about dialog", apps.Magnifier.open_about)):
             with self.subTest(modal=name):

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
-"""The control gallery under Wine: the validated edits as a person types into them.
+"""The control gallery: the validated edits as a person types into them.
 
 Run from the repository root: python3 -m unittest -v tests/e2e/test_gallery.py
-It runs Gallery.exe beside Orvalen.exe in build/x86_64/app, or under VX_WINDOWS_BUILD_DIR.
+It runs Gallery.exe beside Orvalen.exe in build/x86_64/app, or under VX_WINDOWS_BUILD_DIR; with
+VX_E2E_TARGET=native the native orvalen-gallery (build/linux, or VX_LINUX_BUILD_DIR).
 """
 
 import os
@@ -25,9 +26,8 @@ LONG_BUTTON = (276, 292, 120, 22)
 class GalleryEdits(apps.GallerySession):
 
     def setUp(self):
-        self.app = vx.WineApp(self.prefix, self.xserver, self.exe, log_dir=self.out_dir())
+        self.app = self.session.launch(self.exe, log_dir=self.out_dir())
         self.addCleanup(self.app.stop)
-        self.app.start()
         self.win = self.app.wait_window(name=TITLE)
         self.client = self.app.geometry(self.win)
 

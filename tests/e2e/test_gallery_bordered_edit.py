@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
-"""The gallery's bordered edit under Wine, as a person sees it: its frame, where its text stands
+"""The gallery's bordered edit, as a person sees it: its frame, where its text stands
 at rest and while it is edited, and that a click in its margin loses no typing.
 
 Run from the repository root: python3 -m unittest -v tests/e2e/test_gallery_bordered_edit.py
-It runs Gallery.exe beside Orvalen.exe in build/x86_64/app, or under VX_WINDOWS_BUILD_DIR.
+It runs Gallery.exe beside Orvalen.exe in build/x86_64/app, or under VX_WINDOWS_BUILD_DIR; with
+VX_E2E_TARGET=native the native orvalen-gallery (build/linux, or VX_LINUX_BUILD_DIR).
 """
 
 import os
@@ -38,12 +39,11 @@ class GalleryBorderedEdit(apps.GallerySession):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.shadow = system_colours(cls.prefix, cls.xserver)["ButtonShadow"]
+        cls.shadow = system_colours(cls.session, cls.xserver)["ButtonShadow"]
 
     def setUp(self):
-        self.app = vx.WineApp(self.prefix, self.xserver, self.exe, log_dir=self.out_dir())
+        self.app = self.session.launch(self.exe, log_dir=self.out_dir())
         self.addCleanup(self.app.stop)
-        self.app.start()
         self.win = self.app.wait_window(name=TITLE)
         self.client = self.app.geometry(self.win)
 

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
-"""The gallery's cute buttons under Wine: what a person sees when clicking, holding, pressing
+"""The gallery's cute buttons: what a person sees when clicking, holding, pressing
 Enter and Escape, and how the buttons look at rest, focused, pressed and disabled.
 
 Run from the repository root: python3 -m unittest -v tests/e2e/test_gallery_buttons.py
-It runs Gallery.exe beside Orvalen.exe in build/x86_64/app, or under VX_WINDOWS_BUILD_DIR.
+It runs Gallery.exe beside Orvalen.exe in build/x86_64/app, or under VX_WINDOWS_BUILD_DIR; with
+VX_E2E_TARGET=native the native orvalen-gallery (build/linux, or VX_LINUX_BUILD_DIR).
 Every event shows in the gallery's title as "Vexelo Gallery: <name> clicked|chosen <count>".
 """
 
@@ -42,10 +43,18 @@ ANY = ((0, 0, 0), (255, 255, 255))
 INK = 96  # a channel below this is caption text in the font colour
 
 
-def system_colours(prefix, xserver):
-    """Wine's system colours as its user32 loads them: {"ButtonFace": (r, g, b), ...}."""
+# The native backend's fixed classic palette (it has no system colour settings to read).
+NATIVE_COLOURS = {"ButtonFace": (0xF0, 0xF0, 0xF0), "ButtonShadow": (0xA0, 0xA0, 0xA0),
+                  "ButtonHilight": (0xFF, 0xFF, 0xFF)}
+
+
+def system_colours(session, xserver):
+    """The system colours the program paints with: {"ButtonFace": (r, g, b), ...}; under Wine
+    as its user32 loads them."""
+    if vx.target().native:
+        return dict(NATIVE_COLOURS)
     out = subprocess.run([vx.WINE64, "reg", "query", r"HKCU\Control Panel\Colors"],
-                         env=prefix.env(xserver), stdin=subprocess.DEVNULL,
+                         env=session.env(xserver), stdin=subprocess.DEVNULL,
                          capture_output=True, timeout=60)
     found = re.findall(r"^\s*(\w+)\s+REG_SZ\s+(\d+) (\d+) (\d+)\s*$",
                        out.stdout.decode("utf-8", "replace"), re.M)
@@ -91,7 +100,7 @@ class GalleryButtons(apps.GallerySession):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        colours = system_colours(cls.prefix, cls.xserver)
+        colours = system_colours(cls.session, cls.xserver)
         missing = {"ButtonFace", "ButtonShadow", "ButtonHilight"} - colours.keys()
         if missing:
             raise AssertionError(f"Wine reports no system colour {sorted(missing)}: {colours}")
@@ -100,9 +109,8 @@ class GalleryButtons(apps.GallerySession):
         cls.highlight = colours["ButtonHilight"]
 
     def setUp(self):
-        self.app = vx.WineApp(self.prefix, self.xserver, self.exe, log_dir=self.out_dir())
+        self.app = self.session.launch(self.exe, log_dir=self.out_dir())
         self.addCleanup(self.app.stop)
-        self.app.start()
         self.win = self.app.wait_window(name=TITLE)
         self.addCleanup(self.close_gallery)
         self.client = self.app.geometry(self.win)

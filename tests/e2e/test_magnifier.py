@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: MIT
-"""The magnifier window under Wine, judged by what a person sees: where it opens and how it is
-framed, its right-click menu, the magnified default range, resizing and closing.
+"""The magnifier window, judged by what a person sees: where it opens and how it is framed,
+its right-click menu, the magnified default range, resizing and closing.
 
 Run from the repository root: python3 -m unittest -v tests/e2e/test_magnifier.py
-It runs build/x86_64/app/Orvalen.exe, or the one under VX_WINDOWS_BUILD_DIR (then a missing
-executable fails the tests instead of skipping them).
+It runs build/x86_64/app/Orvalen.exe under Wine, or the one under VX_WINDOWS_BUILD_DIR (then a
+missing executable fails the tests instead of skipping them); with VX_E2E_TARGET=native the
+native build (build/linux, or VX_LINUX_BUILD_DIR) instead.
 """
 
 import collections
@@ -17,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vx_apps as apps  # noqa: E402
 import vxharness as vx  # noqa: E402
 
-# _MOTIF_WM_HINTS bits through which Wine tells the window manager the window's style.
+# _MOTIF_WM_HINTS bits through which the program tells the window manager the window's style.
 MWM_FUNC_RESIZE, MWM_FUNC_MOVE, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = (
     0x02, 0x04, 0x08, 0x10, 0x20)
 MWM_DECOR_BORDER, MWM_DECOR_RESIZEH, MWM_DECOR_TITLE, MWM_DECOR_MENU = 0x02, 0x04, 0x08, 0x10
@@ -51,8 +52,8 @@ def menu_bands(shot):
 
 
 class MagnifierWindow(vx.E2ETestCase):
-    """One X server with openbox (windows hide and show here) and one Wine session; each test
-    starts its own magnifier, so each begins from a fresh start."""
+    """One X server with openbox (windows hide and show here) and one session; each test starts
+    its own magnifier, so each begins from a fresh start."""
 
     @classmethod
     def setUpClass(cls):
@@ -65,7 +66,7 @@ class MagnifierWindow(vx.E2ETestCase):
         cls.pattern = cls.xserver.show_pattern(path, 0, 0)
 
     def start_magnifier(self):
-        magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        magnifier = apps.Magnifier(self.session, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         return magnifier
 
@@ -75,7 +76,8 @@ class MagnifierWindow(vx.E2ETestCase):
     def test_opens_at_its_place_framed_on_top_with_only_the_instruction_label(self):
         magnifier = self.start_magnifier()
         client = magnifier.client()
-        self.assertEqual(tuple(client), (*apps.CLIENT_ORIGIN, *apps.CLIENT_SIZE))
+        self.assertEqual(tuple(client[2:]), apps.CLIENT_SIZE)
+        self.assertEqual(tuple(magnifier.outer()[:2]), apps.DESIGNED_POSITION)
         self.assertEqual(self.prop(magnifier.win, "_NET_WM_NAME"), '"Vexelo"')
         self.assertIn("_NET_WM_STATE_ABOVE", self.prop(magnifier.win, "_NET_WM_STATE"))
         # Caption, sizing border and close box; no minimise or maximise box.

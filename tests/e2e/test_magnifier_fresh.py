@@ -26,7 +26,7 @@ def texture(x, y):
 
 
 class FreshPicture(vx.E2ETestCase):
-    """One X server with openbox, one Wine session and one magnifier for the whole story: the
+    """One X server with openbox, one session and one magnifier for the whole story: the
     steps build on each other, as a person's session does."""
 
     @classmethod
@@ -40,7 +40,7 @@ class FreshPicture(vx.E2ETestCase):
         vx.make_pattern(path, 400, 300, texture)
         self.shown = self.xserver.show_pattern(path, 30, 30)
         self.addCleanup(self.shown.close)
-        self.magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        self.magnifier = apps.Magnifier(self.session, self.xserver, log_dir=self.out_dir())
         self.addCleanup(self.magnifier.stop)
 
     def patch(self, *args):

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-"""The magnified picture under Wine is the shipped averaging stretch of what the screen shows,
-within one step per channel, enlarging and shrinking; shrinking averages.
+"""The magnified picture is the shipped averaging stretch of what the screen shows, within one
+step per channel, enlarging and shrinking; shrinking averages.
 
 Run from the repository root: python3 -m unittest -v tests/e2e/test_magnifier_pixels.py
 It needs the x86_64 Orvalen.exe (see test_magnifier.py) and the native tools/stretch command
@@ -24,7 +24,7 @@ def texture(x, y):
 
 
 class MagnifiedPixels(vx.E2ETestCase):
-    """One X server with openbox and one Wine session; each test starts its own magnifier."""
+    """One X server with openbox and one session; each test starts its own magnifier."""
 
     @classmethod
     def setUpClass(cls):
@@ -42,7 +42,7 @@ class MagnifiedPixels(vx.E2ETestCase):
     def magnify(self, shown, drag):
         """Starts the magnifier and selects the drag's range; returns it and the source's
         pixels as the screen shows them."""
-        magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        magnifier = apps.Magnifier(self.session, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         chosen = magnifier.select(*drag)
         return magnifier, apps.part_of(shown, apps.source_rect(chosen))

@@ -1,14 +1,15 @@
 # SPDX-License-Identifier: MIT
-"""The magnifier under Wine when the screen shrinks under it (a person lowers the resolution in
-the display settings): a window that no monitor shows any more comes back, whole, onto the
-screen, and it goes on magnifying the range the user chose.
+"""The magnifier when the screen shrinks under it (a person lowers the resolution in the display
+settings): a window that no monitor shows any more comes back, whole, onto the screen, and it
+goes on magnifying the range the user chose.
 
 Run from the repository root: python3 -m unittest -v tests/e2e/test_screen_change.py
 
 Wine 8.0 tells Windows programs nothing when the X screen changes behind its back (xrandr, a
 monitor unplugged): the monitors change, but no window message of any kind arrives. A mode
 change asked through Wine, as the display settings of Windows ask for one
-(fixtures/display_mode.c), does send WM_DISPLAYCHANGE. Both ways are tested.
+(fixtures/display_mode.c), does send WM_DISPLAYCHANGE. Both ways are tested; the native build
+has only the first (VX_E2E_TARGET=native).
 """
 
 import os
@@ -35,23 +36,23 @@ class ScreenShrinks(vx.E2ETestCase):
     @classmethod
     def setUpClass(cls):
         apps.orvalen_exe()  # fails (or skips) before anything is started
-        cls.display_mode = display_mode_exe()
-        cls.prefix = vx.WinePrefix().ensure()
+        cls.session = vx.target().session().ensure()
         # No window manager: openbox would itself pull a window back until its title bar shows
         # (measured), and then the window is not lost.
         cls.xserver = vx.XServer(*LARGE, out_dir=vx.output_dir(cls.__name__))
         cls.addClassCleanup(cls.xserver.stop)
         cls.xserver.start()
         cls.xserver.add_mode(*SMALL)
-        cls.prefix.start(cls.xserver)
-        cls.addClassCleanup(cls.prefix.stop)
+        cls.session.start(cls.xserver)
+        cls.addClassCleanup(cls.session.stop)
         path = os.path.join(vx.output_dir(cls.__name__), "default-range.png")
         apps.block_pattern(path, 100, 100, 24, start=(2, 2))
         cls.pattern = cls.xserver.show_pattern(path, 0, 0)
 
     def set_resolution(self, width, height):
-        done = subprocess.run([vx.WINE64, self.display_mode, str(width), str(height)],
-                              env=self.prefix.env(), stdin=subprocess.DEVNULL,
+        """Changes the mode through Wine, as the display settings of Windows do."""
+        done = subprocess.run([vx.WINE64, display_mode_exe(), str(width), str(height)],
+                              env=self.session.env(), stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=60)
         self.assertEqual(done.returncode, 0, done.stdout.decode(errors="replace"))
         vx.wait_until(lambda: [m[2:4] for m in self.xserver.monitors()] == [(width, height)],
@@ -68,7 +69,7 @@ class ScreenShrinks(vx.E2ETestCase):
         """A magnifier on the large screen, moved where only the large screen shows it."""
         if [m[2:4] for m in self.xserver.monitors()] != [LARGE]:
             self.set_resolution_by_x(*LARGE)
-        magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        magnifier = apps.Magnifier(self.session, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         self.xserver.xdotool("windowmove", magnifier.win, 1900, 1100)
         def off_the_small_screen():
@@ -88,6 +89,7 @@ class ScreenShrinks(vx.E2ETestCase):
         self.assertEqual(tuple(magnifier.client()[2:]), apps.CLIENT_SIZE)
 
     def test_window_left_off_the_screen_comes_back_and_keeps_magnifying(self):
+        vx.target().require("a mode change asked through Wine")
         magnifier = self.start_large()
         magnifier.cancel_selection()
         source = apps.part_of(self.pattern, apps.source_rect(apps.DEFAULT_RANGE))

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-"""Range selection under Wine as a person sees it: the translucent overlay over every monitor,
-the rubber band that follows a drag, and the magnifier showing the dragged part afterwards.
+"""Range selection as a person sees it: the translucent overlay over every monitor, the rubber
+band that follows a drag, and the magnifier showing the dragged part afterwards.
 
 Run from the repository root: python3 -m unittest -v tests/e2e/test_selection.py
 """
@@ -36,7 +36,7 @@ def band_view(left, top, right, bottom, margin=6):
 
 def assert_covered(test, xserver, rect, step=16):
     """Every `step`th pixel of rect on the screen shows the overlay's colour (it is drawn
-    opaque: Xvfb and Xorg have no compositor)."""
+    opaque: Xvfb and Xorg have no compositor of their own)."""
     shot = xserver.screenshot(rect)
     xs = sorted({*range(0, rect[2], step), rect[2] - 1})  # the far edges too
     ys = sorted({*range(0, rect[3], step), rect[3] - 1})
@@ -57,7 +57,7 @@ class SelectionOnOneScreen(vx.E2ETestCase):
         cls.pattern = cls.xserver.show_pattern(path, 200, 150)
 
     def start_magnifier(self):
-        magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        magnifier = apps.Magnifier(self.session, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         return magnifier
 
@@ -132,6 +132,37 @@ class SelectionOnOneScreen(vx.E2ETestCase):
         self.assertEqual(magnifier.close(), 0)
 
 
+class SelectionOnACompositingDesktop(vx.E2ETestCase):
+    """Xvfb with openbox and the xcompmgr compositor, which draws translucent windows as a
+    person's compositing desktop does; a pattern of distinct blocks lies at (200, 150)."""
+
+    @classmethod
+    def setUpClass(cls):
+        apps.orvalen_exe()
+        cls.start_session(vx.XServer(window_manager=True, compositor=True,
+                                     out_dir=vx.output_dir(cls.__name__)))
+        path = os.path.join(vx.output_dir(cls.__name__), "blocks.png")
+        apps.block_pattern(path, 400, 300, 25)
+        cls.pattern = cls.xserver.show_pattern(path, 200, 150)
+
+    def test_the_desktop_shows_through_the_overlay_and_the_copy_is_untinted(self):
+        magnifier = apps.Magnifier(self.session, self.xserver, log_dir=self.out_dir())
+        self.addCleanup(magnifier.stop)
+        overlay = magnifier.open_overlay()
+        # Every block of the pattern shows through, half strength, under the light cyan.
+        pattern = self.pattern.pixels
+        self.xserver.wait_region(self.pattern.rect,
+                                 lambda x, y: apps.overlay_over(pattern.pixel(x, y)),
+                                 apps.BLEND_TOLERANCE)
+        self.xserver.drag(300, 220, 480, 380, steps=8)
+        magnifier.wait_closed(overlay, "the overlay")
+        # The copies are made once the overlay is gone: the pattern itself, not the blend.
+        self.xserver.wait_region(self.pattern.rect, pattern)
+        magnifier.wait_magnified(apps.part_of(self.pattern, apps.source_rect((300, 220, 480,
+                                                                               380))))
+        self.assertEqual(magnifier.close(), 0)
+
+
 class SelectionOnTwoMonitors(vx.E2ETestCase):
     """Xorg with a 1024x768 monitor left of the 1280x800 primary, and no window manager:
     openbox would keep the full-screen overlay on one monitor, which Windows does not (hiding a
@@ -146,10 +177,11 @@ class SelectionOnTwoMonitors(vx.E2ETestCase):
         cls.pattern = cls.xserver.show_pattern(path, 100, 300)  # Windows (-924, 300)
 
     def test_overlay_covers_both_monitors_and_a_range_on_the_left_one_is_magnified(self):
-        magnifier = apps.Magnifier(self.prefix, self.xserver, log_dir=self.out_dir())
+        magnifier = apps.Magnifier(self.session, self.xserver, log_dir=self.out_dir())
         self.addCleanup(magnifier.stop)
         client = magnifier.client()
-        self.assertEqual(self.xserver.to_windows(*client[:2]), apps.CLIENT_ORIGIN)
+        self.assertEqual(tuple(client[2:]), apps.CLIENT_SIZE)
+        self.assertEqual(self.xserver.to_windows(*magnifier.outer()[:2]), apps.DESIGNED_POSITION)
         overlay = magnifier.open_overlay()
         monitors = self.xserver.monitors()
         union = vx.Rect(min(m[0] for m in monitors), min(m[1] for m in monitors),

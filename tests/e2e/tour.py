@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
-"""The magnifier Orvalen.exe driven as a person would use it, on the end-to-end harness.
+"""The magnifier driven as a person would use it, on the end-to-end harness: Orvalen.exe under
+Wine or the native orvalen, whichever target the run tests (VX_E2E_TARGET, see vx_target).
 
 It makes a short guided tour on an X server of its own and saves screenshots, or (--here) just
 runs the magnifier on the current display. What it knows of the magnifier comes from vx_apps.py,
 as the end-to-end tests' does:
 
-    python3 tests/e2e/tour.py [--out build/tour.png] [--here]
+    python3 tests/e2e/tour.py [--native | --wine] [--out build/tour.png] [--here]
 """
 
 import argparse
@@ -28,13 +29,16 @@ def tour(out_path):
     def step(text):
         print(f"[tour] {text}", flush=True)
 
-    with vx.XServer(window_manager=True) as xserver, vx.WinePrefix() as prefix:
-        step(f"X server {xserver.display}, Wine prefix {prefix.path}")
-        prefix.start(xserver)
+    target = vx.target()
+    exe = apps.orvalen_exe()
+    with vx.XServer(window_manager=True) as xserver, target.session() as session:
+        step(f"X server {xserver.display}, {exe}"
+             + (f", Wine prefix {session.path}" if target.wine else ""))
+        session.start(xserver)
         pattern = stem + "-pattern.png"
         apps.block_pattern(pattern, 320, 240, 40)
         shown = xserver.show_pattern(pattern, 60, 80)
-        magnifier = apps.Magnifier(prefix, xserver, log_dir=vx.output_dir("tour"))
+        magnifier = apps.Magnifier(session, xserver, log_dir=vx.output_dir("tour"))
 
         def screenshot(suffix, settle=0.0):
             time.sleep(settle)  # for a person watching, and for the band to follow the pointer
@@ -63,9 +67,11 @@ def tour(out_path):
 
 def run_here():
     """Runs the magnifier on the current $DISPLAY until it exits; returns its exit code."""
+    exe = apps.orvalen_exe()
+    if vx.target().native:
+        return subprocess.call([exe])
     prefix = vx.WinePrefix().ensure()  # created once, with the Japanese font mapping
     env = prefix.env(extra={"DISPLAY": os.environ["DISPLAY"]})
-    exe = apps.orvalen_exe()
     return subprocess.call([vx.WINE64, exe], env=env, cwd=os.path.dirname(exe))
 
 
@@ -75,7 +81,15 @@ def main(argv):
                         help="where the screenshot goes (default: build/tour.png)")
     parser.add_argument("--here", action="store_true",
                         help="no tour: run the magnifier on $DISPLAY until it is closed")
+    which = parser.add_mutually_exclusive_group()
+    which.add_argument("--native", dest="target", action="store_const", const="native",
+                       help="the native Linux build (VX_LINUX_BUILD_DIR or build/linux)")
+    which.add_argument("--wine", dest="target", action="store_const", const="wine",
+                       help="the x86_64 Windows build under Wine (VX_WINDOWS_BUILD_DIR or "
+                       "build/x86_64)")
     args = parser.parse_args(argv)
+    if args.target:
+        os.environ[vx.TARGET_VARIABLE] = args.target
     if args.here:
         return run_here()
     code = tour(args.out)

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """What the end-to-end tests know of our programs, and how they drive them.
 
-The magnifier Orvalen.exe and the gallery Gallery.exe as a person sees them: where their
-builds are, their titles, sizes and colours, one way to start the magnifier and use its
+The magnifier and the gallery as a person sees them, Orvalen.exe and Gallery.exe under Wine or
+the native orvalen and orvalen-gallery, whichever target the run tests (VX_E2E_TARGET, see
+vx_target): where their builds are, their titles, sizes and colours, one way to start the magnifier and use its
 right-click menu, range selection overlay and about dialog (`Magnifier`), a gallery session
 (`GallerySession`), test patterns, and checks of what a window must show. Tests import this
 module next to `vxharness`; the scripted tour (tour.py) uses it too.
@@ -30,18 +31,27 @@ CLIENT_SIZE = (400, 200)
 ABOUT_CLIENT_SIZE = (338, 187)
 DEFAULT_RANGE = (0, 0, 100, 100)
 
-# Measured by the harness probe: a WS_OVERLAPPEDWINDOW at (200, 150) has its client area at
-# (204, 173), so Wine's sizing frame is 4 pixels wide and the caption 19 pixels high. The
-# magnifier's captioned, sizable style has the same frame and caption.
-FRAME = 204 - 200
-CAPTION = 173 - 150 - FRAME
-CLIENT_ORIGIN = (DESIGNED_POSITION[0] + FRAME, DESIGNED_POSITION[1] + FRAME + CAPTION)
-WINDOW_SIZE = (CLIENT_SIZE[0] + 2 * FRAME, CLIENT_SIZE[1] + 2 * FRAME + CAPTION)
+
+def outer_rect(xserver, win):
+    """The rectangle a program places for the top-level X window `win`: its client area grown
+    by the target's frame (Wine's own non-client area, or the window manager's frame)."""
+    client = xserver.geometry(win)
+    left, top, right, bottom = vx.target().frame(xserver, win)
+    return vx.Rect(client.x - left, client.y - top, client.width + left + right,
+                   client.height + top + bottom)
+
 
 OVERLAY_COLOUR = (128, 255, 255)  # the panel's light cyan
 BAND_COLOUR = (0, 128, 255)  # the rubber band's pen
 BAND_WIDTH = 3
 OVERLAY_OPACITY = 128 * 0xFFFFFFFF // 255  # _NET_WM_WINDOW_OPACITY of opacity 128 of 255
+BLEND_TOLERANCE = 2  # the compositor's rounding of the blend
+
+
+def overlay_over(beneath, colour=OVERLAY_COLOUR):
+    """What a compositor shows where the overlay (opacity 128 of 255) covers `beneath`."""
+    alpha = OVERLAY_OPACITY / 0xFFFFFFFF
+    return tuple(round(c * alpha + b * (1 - alpha)) for c, b in zip(colour, beneath))
 
 # Interpolation and rounding of the halftone stretch; block interiors come out exact.
 TOLERANCE = 6
@@ -51,17 +61,10 @@ INK = 96  # a pixel with every channel below this is text
 
 
 def orvalen_exe():
-    """The x86_64 build of the magnifier. Missing from VX_WINDOWS_BUILD_DIR is an error (the
-    build was asked for); missing from the default build tree only skips."""
-    build = os.environ.get("VX_WINDOWS_BUILD_DIR")
-    exe = os.path.join(build or os.path.join(REPO, "build", "x86_64"), "app", "Orvalen.exe")
-    if not os.path.isfile(exe):
-        if build:
-            raise FileNotFoundError(f"{exe} is missing (VX_WINDOWS_BUILD_DIR={build}); build it "
-                                    "with: cmake --preset x86_64 && cmake --build --preset x86_64")
-        raise unittest.SkipTest(f"{exe} is not built: cmake --preset x86_64 && "
-                                "cmake --build --preset x86_64")
-    return exe
+    """The target's magnifier: the x86_64 Orvalen.exe or the native orvalen. Missing from a
+    build folder named in the environment is an error (the build was asked for); missing from
+    the default build tree only skips."""
+    return vx.target().program("magnifier")
 
 
 def stretch_tool():
@@ -91,11 +94,9 @@ def engine_stretch(source, width, height):
 
 
 def gallery_exe():
-    """The control gallery, built beside the magnifier."""
-    exe = os.path.join(os.path.dirname(orvalen_exe()), "Gallery.exe")
-    if not os.path.isfile(exe):
-        raise FileNotFoundError(f"{exe} is missing: cmake --build --preset x86_64")
-    return exe
+    """The target's control gallery, built with the magnifier."""
+    orvalen_exe()  # skips, or fails, the same way
+    return vx.target().program("gallery")
 
 
 # The gallery's title and the client rectangles of its edits, from its form description.
@@ -115,7 +116,7 @@ def ink_mask(shot):
 
 
 class GallerySession(vx.E2ETestCase):
-    """One X server with openbox and one Wine session for a class of gallery tests."""
+    """One X server with openbox and one session of the target for a class of gallery tests."""
 
     @classmethod
     def setUpClass(cls):
@@ -256,12 +257,13 @@ def has_keyboard(xserver, win):
 
 
 class Magnifier:
-    """One running Orvalen.exe: its main window and what a person does with it. Coordinates are
-    X root coordinates (Windows screen coordinates plus `xserver.primary_origin`)."""
+    """One running magnifier: its main window and what a person does with it. Coordinates are
+    X root coordinates (Windows screen coordinates plus `xserver.primary_origin`). `session` is
+    the target's (a Wine prefix started on xserver, or a native session)."""
 
-    def __init__(self, prefix, xserver, env=None, log_dir=None):
+    def __init__(self, session, xserver, env=None, log_dir=None):
         self.x = xserver
-        self.app = prefix.launch(orvalen_exe(), env=env, log_dir=log_dir)
+        self.app = session.launch(orvalen_exe(), env=env, log_dir=log_dir)
         try:
             self.win = self.app.wait_window(TITLE)
         except BaseException:
@@ -273,6 +275,10 @@ class Magnifier:
 
     def client(self):
         return self.x.geometry(self.win)
+
+    def outer(self):
+        """The window's outer rectangle, frame included (see outer_rect)."""
+        return outer_rect(self.x, self.win)
 
     def visible(self):
         return self.x.viewable(self.win)
@@ -302,10 +308,17 @@ class Magnifier:
     def open_overlay(self):
         """Opens range selection; returns the overlay's X window once it is painted and has
         the keyboard."""
+        # Under a compositor the overlay is seen blended over what lies beneath it.
+        beneath = self.x.screenshot() if self.x.compositor else None
         self.choose(0)
         overlay = self.app.wait_window(OVERLAY_TITLE)
         r = self.x.geometry(overlay)
-        self.x.wait_region((r.x + r.width // 2, r.y + r.height // 2, 1, 1), OVERLAY_COLOUR)
+        middle = (r.x + r.width // 2, r.y + r.height // 2)
+        if beneath is None:
+            self.x.wait_region((*middle, 1, 1), OVERLAY_COLOUR)
+        else:
+            self.x.wait_region((*middle, 1, 1), overlay_over(beneath.pixel(*middle)),
+                               BLEND_TOLERANCE)
         self.wait_focus(overlay)
         return overlay
 

@@ -97,9 +97,11 @@ class XServer:
     Use as a context manager; stop() is also registered with atexit. `display` is ":N".
     """
 
-    def __init__(self, width=1280, height=1024, depth=24, window_manager=False, out_dir=None):
+    def __init__(self, width=1280, height=1024, depth=24, window_manager=False, out_dir=None,
+                 compositor=False):
         self.width, self.height, self.depth = width, height, depth
         self.window_manager = window_manager
+        self.compositor = compositor
         self.out_dir = out_dir
         self.display = None
         self.primary_origin = (0, 0)
@@ -108,18 +110,19 @@ class XServer:
         self._kind = "xvfb"
         self._server = None
         self._wm = None
+        self._compositor = None
         self._shown = []
         self._tmp = None
 
     @classmethod
-    def dual_monitor(cls, window_manager=False, out_dir=None):
+    def dual_monitor(cls, window_manager=False, out_dir=None, compositor=False):
         """Xorg with the dummy driver: a 1024x768 monitor left of the 1280x800 primary.
         Raises unittest.SkipTest where Xorg, the dummy driver or root rights are missing."""
         if not shutil.which("Xorg") or not os.path.exists(DUMMY_DRIVER):
             raise unittest.SkipTest("Xorg with the dummy video driver is not installed")
         if os.geteuid() != 0:
             raise unittest.SkipTest("Xorg with the dummy driver needs root here")
-        server = cls(window_manager=window_manager, out_dir=out_dir)
+        server = cls(window_manager=window_manager, out_dir=out_dir, compositor=compositor)
         server._kind = "xorg-dummy"
         return server
 
@@ -152,6 +155,8 @@ class XServer:
                 self._start_xorg()
             if self.window_manager:
                 self._start_openbox()
+            if self.compositor:
+                self._start_compositor()
         except BaseException:
             self.stop()
             raise
@@ -228,16 +233,34 @@ class XServer:
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env(), check=False).stdout,
             10, what="openbox to take over")
 
+    def _start_compositor(self):
+        # xcompmgr blends translucent windows (_NET_WM_WINDOW_OPACITY) into what the root
+        # window shows, so screenshots see what a person sees on a compositing desktop.
+        if not shutil.which("xcompmgr"):
+            raise unittest.SkipTest("xcompmgr is not installed")
+        log = open(os.path.join(self._tmp, "xcompmgr.log"), "wb")
+        try:
+            self._compositor = spawn(["xcompmgr"], env=self.env(), stdout=log, stderr=log)
+        finally:
+            log.close()
+        with XConnection(self.display) as conn:
+            selection = conn.intern_atom("_NET_WM_CM_S0")  # held by the running compositor
+            wait_until(lambda: self._compositor.poll() is not None
+                       or conn.selection_owner(selection), 10, what="xcompmgr to take over")
+        if self._compositor.poll() is not None:
+            raise RuntimeError(f"xcompmgr exited with {self._compositor.returncode}")
+
     def stop(self):
         unregister(self)
         for shown in list(self._shown):
             shown.close()
+        stop_group(self._compositor)
         stop_group(self._wm)
         stop_group(self._server)
-        self._wm = self._server = None
+        self._wm = self._server = self._compositor = None
         if self._tmp:
             if self.out_dir:  # keep the server's own logs next to the test's other output
-                for name in ("server.log", "Xorg.log", "openbox.log"):
+                for name in ("server.log", "Xorg.log", "openbox.log", "xcompmgr.log"):
                     with contextlib.suppress(OSError):
                         shutil.copy(os.path.join(self._tmp, name), self.out_dir)
             shutil.rmtree(self._tmp, ignore_errors=True)
@@ -551,6 +574,11 @@ class XConnection:
         pad = (-len(raw)) % 4
         self.sock.sendall(struct.pack("<BBHHxx", 16, 0, 2 + (len(raw) + pad) // 4, len(raw))
                           + raw + b"\0" * pad)
+        return struct.unpack_from("<I", self.reply(), 8)[0]
+
+    def selection_owner(self, selection):
+        """The window owning a selection (GetSelectionOwner), 0 for none."""
+        self.sock.sendall(struct.pack("<BxHI", 23, 2, selection))
         return struct.unpack_from("<I", self.reply(), 8)[0]
 
     def send_client_message(self, win, message_type, data):

@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
-"""End-to-end harness: Windows programs under wine64 on an X server the test starts itself.
+"""End-to-end harness: our programs on an X server the test starts itself, the Windows build
+under wine64 or the native Linux build, whichever VX_E2E_TARGET names (vx_target).
 
-One import for tests: the X side (vx_xserver), Wine (vx_wine), images (vx_image) and process
-helpers (vx_process), plus E2ETestCase, which saves diagnostics when a test fails. Run as a
-script it gives a shell (or a command) its own X server and Wine session.
+One import for tests: the X side (vx_xserver), Wine (vx_wine), native programs (vx_native), the
+target under test (vx_target), images (vx_image) and process helpers (vx_process), plus
+E2ETestCase, which saves diagnostics when a test fails. Run as a script it gives a shell (or a
+command) its own X server and Wine session.
 """
 
 import contextlib
@@ -24,6 +26,8 @@ from vx_process import (DEFAULT_TIMEOUT, build_dir, output_dir,  # noqa: E402,F4
                         wait_until)
 from vx_wine import (FONT_LINKS, FONT_REPLACEMENTS, WINE64, WINESERVER,  # noqa: E402,F401
                      WineApp, WinePrefix, font_replacements)
+from vx_native import NativeApp, NativeSession  # noqa: E402,F401
+from vx_target import TARGET_VARIABLE, TARGETS, target  # noqa: E402,F401
 from vx_xserver import Patch, Rect, ShownImage, XServer  # noqa: E402,F401
 
 
@@ -60,13 +64,14 @@ class E2ETestCase(unittest.TestCase):
 
     @classmethod
     def start_session(cls, xserver):
-        """Starts `xserver` and one Wine session on it, both kept for the whole class."""
-        cls.prefix = WinePrefix().ensure()
+        """Starts `xserver` and a session of the target under test on it (Wine, or one for
+        native programs) as `cls.session`, both kept for the whole class."""
+        cls.session = target().session().ensure()
         cls.xserver = xserver
         cls.addClassCleanup(cls.xserver.stop)
         cls.xserver.start()
-        cls.prefix.start(cls.xserver)  # after the X server's layout: Wine reads it at start
-        cls.addClassCleanup(cls.prefix.stop)
+        cls.session.start(cls.xserver)  # after the X server's layout: Wine reads it at start
+        cls.addClassCleanup(cls.session.stop)
 
     def out_dir(self):
         return output_dir(self.id())
