@@ -7,6 +7,7 @@
 #       the backend the executable links (headless or qt). Object files are always linked, so
 #       the registration runs.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/warnings.cmake)
 
 set(_VX_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/embed_file.cmake")
 
@@ -25,6 +26,7 @@ function(vx_embed_text_resources target)
         list(APPEND sources "${out}")
     endwhile()
     add_library(${target} OBJECT ${sources})
+    vx_warnings(${target})
 endfunction()
 
 #   vx_add_rc(<target> <file.rc> [INCLUDE_DIRS <dirs>...] [DEPENDS <files>...])

@@ -17,7 +17,16 @@ function(vx_include_root target scope)
         endif()
         get_filename_component(parent ${root}/${path} DIRECTORY)
         file(MAKE_DIRECTORY ${parent})
-        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${path} ${root}/${path} SYMBOLIC)
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${path} ${root}/${path} RESULT failed SYMBOLIC)
+        if(failed)
+            # Windows grants symbolic links only in developer mode or to administrators. The
+            # build must still work there: it sees the whole tree, and the include_rules test
+            # (run on Linux) keeps the layers honest.
+            message(STATUS "vx_include_root(${target}): no symbolic links here (${failed}); "
+                           "using the project root")
+            target_include_directories(${target} ${scope} ${PROJECT_SOURCE_DIR})
+            return()
+        endif()
     endforeach()
     target_include_directories(${target} ${scope} ${root})
 endfunction()

@@ -22,6 +22,7 @@
 # C++ compile options (warnings, sanitizers) never reach it; it is CMAKE_RC_COMPILER when set,
 # else <triple>-windres or windres next to the compiler.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/warnings.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
 
 set(_VX_RES_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
@@ -139,7 +140,7 @@ function(vx_add_resources_test exe_path)
         VX_EXPECT_MAJOR=${VX_VERSION_MAJOR} VX_EXPECT_MINOR=${VX_VERSION_MINOR}
         VX_EXPECT_PATCH=${VX_VERSION_PATCH} VX_EXPECT_TWEAK=${VX_VERSION_TWEAK})
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-        target_compile_options(resources_test PRIVATE -Wall -Wextra -Werror)
+        vx_warnings(resources_test)
         # The reader's whole point is never to read out of bounds: keep it under the sanitizers.
         option(VX_RESOURCES_TEST_SANITIZE "Build resources_test with ASan and UBSan" ON)
         if(VX_RESOURCES_TEST_SANITIZE)

@@ -116,6 +116,8 @@ void DragObject::Begin(TControl* source, bool immediate, int threshold) {
         return;
     }
     s.Source = source;
+    // A drag whose source was destroyed ended without a word: its target is not this one's.
+    s.Target = nullptr;
     s.Start = backend::GetCursorPos();
     s.Threshold = threshold < 0 ? 5 : threshold;
     s.Started = immediate;

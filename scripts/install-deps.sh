@@ -10,7 +10,8 @@
 #   wine     build the 64-bit Windows magnifier and run it under Wine (run-magnifier.sh --wine)
 #   deb      build the native programs and pack the .deb (cmake --workflow --preset deb)
 #   release  build and pack the 32-bit release zip (cmake --workflow --preset release)
-#   test     all of the above, and the native tests, fuzzers, benchmarks and end-to-end tests
+#   test     all of the above, and the native tests, fuzzers, benchmarks, end-to-end tests and
+#            the format and static checks (scripts/lint.sh)
 set -euo pipefail
 
 # What the native programs need to build (Qt 6 Widgets, xcb with MIT-SHM) and to run (the Qt
@@ -39,7 +40,7 @@ release_set=(
 )
 test_set=(
   "${run_set[@]}" "${wine_set[@]}" "${deb_set[@]}" "${release_set[@]}"
-  clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev python3-pefile
+  clang clang-format clang-tidy libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev python3-pefile
   xserver-xorg-core xserver-xorg-video-dummy xzoom xclip xcompmgr desktop-file-utils binutils
 )
 

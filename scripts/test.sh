@@ -20,11 +20,12 @@ cmake --preset native -DVX_ORVALEN_I686_EXE="$root/build/i686/app/Orvalen.exe" \
       -DVX_WINDOWS_BUILD_DIR="$root/build/x86_64" -DVX_LINUX_BUILD_DIR="$root/build/linux" >/dev/null
 cmake --build --preset native
 # The capture worker on real threads, under ThreadSanitizer (which excludes the other sanitizers).
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-      -DCMAKE_CXX_COMPILER=clang++ -DVX_TSAN=ON >/dev/null
-cmake --build build/tsan --target app_thread_tsan_test
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan
+# Formatting and static analysis of our sources, over the native build's compile commands.
+bash scripts/lint.sh
 
-ctest --test-dir build/tsan --output-on-failure -R DrawCtrlThReal
+ctest --preset tsan
 # The Qt backend's own tests, on an X server of their own, in the native programs' build.
 ctest --test-dir build/linux --output-on-failure -R '^qt_backend_test$'
 ctest --test-dir build/native --output-on-failure -j2 "$@"

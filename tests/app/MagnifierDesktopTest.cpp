@@ -34,7 +34,7 @@ TEST_F(MagnifierDesktop, WindowLeftOffEveryMonitorComesBackWithTheRangeKept) {
         hl::SetMonitors({Primary, Right});
         MainForm->SetBounds(2096, 1277, w, h); // the user moved it onto the right monitor
         hl::Pump();
-        Run(100);
+        RunFor(100);
         if (about) {
             hl::After(10, [] { hl::SetMonitors({Primary}); });
             hl::After(50, [] { hl::PressKey(VK_ESCAPE, 27); });
@@ -47,7 +47,7 @@ TEST_F(MagnifierDesktop, WindowLeftOffEveryMonitorComesBackWithTheRangeKept) {
         EXPECT_TRUE(MainForm->Visible());
         EXPECT_EQ(MainForm->FRangeRect, (TRect{10, 20, 110, 70}));
         const size_t before = Copies();
-        Run(100);
+        RunFor(100);
         ASSERT_EQ(Copies(), before + 1);
         const auto a = hl::ApiCalls("StretchBlt").back().Args;
         EXPECT_EQ((std::array{a[6], a[7], a[8], a[9]}), (std::array<int64_t, 4>{12, 22, 96, 46}))
@@ -78,7 +78,7 @@ TPoint InMainWindow() {
 TEST_P(MagnifierCloseDuring, CloseRequestEndsTheProgram) {
     Start();
     CancelSelection();
-    Run(150);
+    RunFor(150);
     ASSERT_TRUE(MainForm->DrawTimer->Running());
 
     std::vector<uint64_t> asked;

@@ -30,7 +30,7 @@ class MagnifierTest : public MagnifierFixture {};
 
 TEST_F(MagnifierTest, NothingIsCopiedBeforeTheFirstSelection) {
     Start();
-    Run(1000);
+    RunFor(1000);
     EXPECT_EQ(Copies(), 0u);
     EXPECT_TRUE(MainForm->MessageLabel->Visible());
     EXPECT_FALSE(MainForm->DrawTimer->Running());
@@ -69,7 +69,7 @@ TEST_P(MagnifierRange, OverlayCoversTheMonitorsAndTheCopyTakesTheInsetRange) {
     EXPECT_EQ(MainForm->FRangeRect, c.Range);
     EXPECT_TRUE(MainForm->DrawTimer->Running()) << "enabled after every selection";
 
-    Run(100);
+    RunFor(100);
     ASSERT_EQ(Copies(), 1u);
     const CopyArgs a = LastCopy();
     EXPECT_EQ((std::array{a.DestX, a.DestY, a.DestWidth, a.DestHeight}),
@@ -127,7 +127,7 @@ TEST_F(MagnifierTest, CopyFillsTheClientAreaWithTheStretchedRange) {
     hl::SetDesktop({0, 0}, desktop);
     Start();
     SelectByDrag({300, 200}, {{404, 254}}); // source (302, 202) 100 x 50
-    Run(100);
+    RunFor(100);
     const hl::Image& window = hl::Surface(MainForm->Handle());
     ASSERT_EQ(window.Width, 400);
     ASSERT_EQ(window.Height, 200);
@@ -145,7 +145,7 @@ TEST_F(MagnifierTest, CopyFillsTheClientAreaWithTheStretchedRange) {
     }
     hl::SetDesktop({0, 0}, board);
     SelectByDrag({0, 0}, {{804, 404}}); // 800 x 400 onto 400 x 200
-    Run(100);
+    RunFor(100);
     for (uint32_t p : hl::Surface(MainForm->Handle()).Pixels) {
         ASSERT_EQ(p, 0x808080u);
     }
@@ -154,11 +154,11 @@ TEST_F(MagnifierTest, CopyFillsTheClientAreaWithTheStretchedRange) {
 TEST_F(MagnifierTest, ResizingMakesTheNextCopyFillTheNewClientArea) {
     Start();
     CancelSelection();
-    Run(100);
+    RunFor(100);
     MainForm->SetBounds(MainForm->Left(), MainForm->Top(), MainForm->Width() + 100,
                         MainForm->Height() + 50);
     hl::Pump();
-    Run(100);
+    RunFor(100);
     const CopyArgs a = LastCopy();
     EXPECT_EQ(a.DestWidth, 500);
     EXPECT_EQ(a.DestHeight, 250);
@@ -168,15 +168,15 @@ TEST_F(MagnifierTest, TimerIsReArmedOnlyAfterEachCopy) {
     Start();
     CancelSelection();
     const uint64_t started = hl::Now();
-    Run(99);
+    RunFor(99);
     EXPECT_EQ(Copies(), 0u);
-    Run(1);
+    RunFor(1);
     EXPECT_EQ(Copies(), 1u) << "first copy 100 ms after the selection";
-    Run(99);
+    RunFor(99);
     EXPECT_EQ(Copies(), 1u);
-    Run(1);
+    RunFor(1);
     EXPECT_EQ(Copies(), 2u);
-    Run(800);
+    RunFor(800);
     EXPECT_EQ(Copies(), 10u);
     EXPECT_EQ(hl::Now() - started, 1000u);
 }
@@ -184,7 +184,7 @@ TEST_F(MagnifierTest, TimerIsReArmedOnlyAfterEachCopy) {
 TEST_F(MagnifierTest, CloseQueryStopsCopyingAfterA100msWait) {
     Start();
     CancelSelection();
-    Run(150);
+    RunFor(150);
     const size_t before = Copies();
     const uint64_t t = hl::Now();
     bool canClose = true;
@@ -192,12 +192,12 @@ TEST_F(MagnifierTest, CloseQueryStopsCopyingAfterA100msWait) {
     EXPECT_TRUE(canClose);
     EXPECT_EQ(hl::Now() - t, 100u) << "the main thread waits 100 ms";
     EXPECT_FALSE(MainForm->DrawTimer->Running());
-    Run(1000);
+    RunFor(1000);
     EXPECT_EQ(Copies(), before);
 
     // A tick that still arrives finds copying forbidden and leaves the timer off.
     MainForm->DrawTimer->SetEnabled(true);
-    Run(100);
+    RunFor(100);
     EXPECT_EQ(Copies(), before);
     EXPECT_FALSE(MainForm->DrawTimer->Enabled());
 }
@@ -208,7 +208,7 @@ TEST_F(MagnifierTest, DoubleClickDoesNothing) {
     hl::Click(inside);
     hl::Click(inside);
     hl::Pump();
-    Run(500);
+    RunFor(500);
     EXPECT_EQ(Copies(), 0u);
     EXPECT_TRUE(MainForm->Visible());
 }
@@ -233,7 +233,7 @@ TEST_P(MagnifierAbout, HidesAndPausesThenResumes) {
     Start();
     if (c.Magnifying) {
         CancelSelection();
-        Run(250);
+        RunFor(250);
     }
     const size_t before = Copies();
     bool hiddenDuring = false;
@@ -253,7 +253,7 @@ TEST_P(MagnifierAbout, HidesAndPausesThenResumes) {
     EXPECT_FALSE(VersionForm->Visible());
     EXPECT_TRUE(MainForm->Visible());
     EXPECT_EQ(MainForm->DrawTimer->Running(), c.Magnifying);
-    Run(100);
+    RunFor(100);
     EXPECT_EQ(Copies(), before + (c.Magnifying ? 1 : 0));
 }
 

@@ -9,6 +9,7 @@
 #include "gallery/GalleryFrm.h"
 #include "gui/Application.h"
 #include "platform/headless/headless.h"
+#include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,20 @@ using namespace vx;
 
 namespace {
 
-class GalleryFormTest : public ::testing::Test {
+class GalleryFormTest : public vxtest::HeadlessTest {
 protected:
     void SetUp() override {
-        hl::Reset();
-        RecreateApplication();
+        HeadlessTest::SetUp();
         Application->Initialize();
         edit::RegisterEditControls();
         button::RegisterButtonControls();
     }
     void TearDown() override {
-        RecreateApplication();
+        HeadlessTest::TearDown();
         MainForm = nullptr;
         SelectRangeForm = nullptr;
         VersionForm = nullptr;
         GalleryForm = nullptr;
-        hl::Reset();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "gui/Form.h"
 #include "gui/StdCtrls.h"
 #include "platform/headless/headless.h"
+#include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,10 @@ using namespace vx;
 
 namespace {
 
-class AcceleratorTest : public ::testing::Test {
+class AcceleratorTest : public vxtest::HeadlessTest {
 protected:
     void SetUp() override {
-        hl::Reset();
-        RecreateApplication();
+        HeadlessTest::SetUp();
         form = new TForm(Application);
         form->SetBounds(100, 100, 300, 200);
         edit = new TCustomEdit(form);
@@ -36,11 +36,6 @@ protected:
         form->SetVisible(true);
         hl::Pump();
     }
-    void TearDown() override {
-        RecreateApplication();
-        hl::Reset();
-    }
-
     TForm* form = nullptr;
     TCustomEdit* edit = nullptr;
     TButton* go = nullptr;

@@ -7,6 +7,7 @@
 #include "gui/CustomControl.h"
 #include "gui/Form.h"
 #include "platform/headless/headless.h"
+#include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -44,19 +45,14 @@ protected:
     void Paint(TCanvas&) override {}
 };
 
-class ClickTest : public ::testing::Test {
+class ClickTest : public vxtest::HeadlessTest {
 protected:
     void SetUp() override {
-        hl::Reset();
-        RecreateApplication();
+        HeadlessTest::SetUp();
         form = new TForm(Application);
         form->SetBounds(100, 100, 300, 200);
         form->SetVisible(true);
         hl::Pump();
-    }
-    void TearDown() override {
-        RecreateApplication();
-        hl::Reset();
     }
     template <class T> T* Add(int x, int y, int width, int height) {
         auto* c = new T(form);

@@ -3,6 +3,7 @@
 // nearest, whole; every other form stays where it is.
 #include "gui/Application.h"
 #include "platform/headless/headless.h"
+#include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,8 @@ void PrintTo(const DisplayCase& c, std::ostream* os) {
     *os << c.Name;
 }
 
-class DisplayChange : public ::testing::TestWithParam<DisplayCase> {
-protected:
-    void SetUp() override {
-        hl::Reset();
-        RecreateApplication();
-    }
-    void TearDown() override {
-        RecreateApplication();
-        hl::Reset();
-    }
-};
+class DisplayChange : public vxtest::HeadlessTest,
+                      public ::testing::WithParamInterface<DisplayCase> {};
 
 TEST_P(DisplayChange, FormOffEveryMonitorMovesOntoTheNearest) {
     const DisplayCase& c = GetParam();

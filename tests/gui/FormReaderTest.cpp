@@ -9,6 +9,7 @@
 #include "gui/Text.h"
 #include "gui/Timer.h"
 #include "platform/headless/headless.h"
+#include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -139,16 +140,8 @@ public:
     void FormCloseQuery(TObject*, bool&) {}
 };
 
-class FormLoading : public ::testing::Test {
+class FormLoading : public vxtest::HeadlessTest {
 protected:
-    void SetUp() override {
-        hl::Reset();
-        RecreateApplication();
-    }
-    void TearDown() override {
-        RecreateApplication();
-        hl::Reset();
-    }
     static std::u16string CreateError(const std::string& text) {
         hl::SetTextResource("TSampleForm", text);
         SampleForm* form = nullptr;

@@ -8,6 +8,7 @@
 #include "gui/Timer.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
+#include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,39 +19,22 @@ using namespace vx;
 
 namespace {
 
-class GuiTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        hl::Reset();
-        RecreateApplication();
-    }
-    void TearDown() override {
-        RecreateApplication();
-        hl::Reset();
-    }
-    static void Run(uint64_t ms) {
-        const uint64_t end = hl::Now() + ms;
-        while (hl::Now() < end) {
-            hl::Advance(1);
-            hl::Pump();
-        }
-    }
-};
+class GuiTest : public vxtest::HeadlessTest {};
 
 TEST_F(GuiTest, SwitchingATimerOffAndOnStartsAWholeInterval) {
     TTimer timer(nullptr);
     std::vector<uint64_t> ticks;
     timer.SetInterval(100);
     timer.SetOnTimer([&](TObject*) { ticks.push_back(hl::Now()); });
-    Run(150);
+    RunFor(150);
     timer.SetEnabled(false);
     timer.SetEnabled(true); // at 150: the next tick is due at 250, not 200
-    Run(150);
+    RunFor(150);
     timer.SetInterval(30); // at 300: due at 330
-    Run(40);
+    RunFor(40);
     EXPECT_EQ(ticks, (std::vector<uint64_t>{100, 250, 330}));
     timer.SetEnabled(false);
-    Run(200);
+    RunFor(200);
     EXPECT_EQ(ticks.size(), 3u);
 }
 
@@ -124,8 +108,7 @@ TEST_F(GuiTest, CloseRequestWhileAPopupMenuTracks) {
     } cases[] = {{true, 20, {}}, {false, 80, {25, 50, 75}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Accept ? "accepted" : "refused");
-        hl::Reset();
-        RecreateApplication();
+        Restart();
         hl::SetTextResource("TForm", "object Main: TForm\nend\n");
         TForm* main = nullptr;
         Application->CreateForm(main);
@@ -214,7 +197,7 @@ TEST_F(GuiTest, AWindowRefusedInAHandlerIsShownNamingItsClass) {
         hl::RefuseWindows(1);
         (new TForm(Application))->Show();
     });
-    Run(20);
+    RunFor(20);
     ASSERT_EQ(hl::MessageBoxes().size(), 1u);
     EXPECT_NE(hl::MessageBoxes()[0].find(u"VexeloWindow"), std::u16string::npos);
 }

@@ -7,6 +7,7 @@
 #include "gui/Form.h"
 #include "gui/StdCtrls.h"
 #include "platform/headless/headless.h"
+#include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,10 @@ protected:
     }
 };
 
-class MouseLeaveTest : public ::testing::Test {
+class MouseLeaveTest : public vxtest::HeadlessTest {
 protected:
     void SetUp() override {
-        hl::Reset();
-        RecreateApplication();
+        HeadlessTest::SetUp();
         form = new TForm(Application);
         form->SetBounds(100, 100, 400, 300);
         label = new TLabel(form);
@@ -43,10 +43,6 @@ protected:
         button->SetBounds(10, 60, 80, 24);
         form->SetVisible(true);
         hl::Pump();
-    }
-    void TearDown() override {
-        RecreateApplication();
-        hl::Reset();
     }
     void Move(TControl* over, TPoint at = {5, 5}) {
         hl::MouseMove(over->ClientToScreen(at));

@@ -5,10 +5,7 @@
 #pragma once
 
 #include "controls/button/CuteBtn.h"
-#include "gui/Application.h"
-#include "platform/headless/headless.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/HeadlessTest.h"
 
 #include <functional>
 #include <ostream>
@@ -24,17 +21,14 @@ inline void PrintTo(TBevelCut cut, std::ostream* os) {
 
 namespace vxtest {
 
-namespace hl = vx::headless;
-
 // Public, so that tables of cases can drive it from their own functions.
-class CuteButtonFixture : public ::testing::Test {
+class CuteButtonFixture : public HeadlessTest {
 public:
     // A screen point that no window covers: where a release lands that no control may see.
     static constexpr vx::TPoint Nowhere{1800, 1000};
 
     void SetUp() override {
-        hl::Reset();
-        vx::RecreateApplication();
+        HeadlessTest::SetUp();
         form = new vx::TForm(vx::Application);
         form->SetBounds(100, 100, 400, 300);
         // Created first, so that showing the form focuses it and the button starts at rest.
@@ -49,11 +43,6 @@ public:
         form->SetVisible(true);
         other->SetFocus();
         hl::Pump();
-    }
-
-    void TearDown() override {
-        vx::RecreateApplication();
-        hl::Reset();
     }
 
     // A client point of the button, on the screen.
@@ -84,15 +73,6 @@ public:
     static void Key(uint16_t key, uint32_t shift = 0) {
         KeyDown(key, shift);
         KeyUp(key, shift);
-    }
-
-    // Lets virtual time run, delivering timer ticks on the way.
-    static void Run(uint64_t ms) {
-        const uint64_t end = hl::Now() + ms;
-        while (hl::Now() < end) {
-            hl::Advance(1);
-            hl::Pump();
-        }
     }
 
     // The painting primitives logged on the button's own window, in order.

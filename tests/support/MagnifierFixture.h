@@ -6,31 +6,20 @@
 #include "app/Orvalen.h"
 #include "app/SelectRangeFrm.h"
 #include "app/VersionFrm.h"
-#include "gui/Application.h"
-#include "platform/headless/headless.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/HeadlessTest.h"
 
 namespace vxtest {
-
-namespace hl = vx::headless;
 
 constexpr uint16_t VK_ESCAPE = 0x1B;
 constexpr uint16_t VK_RETURN = 0x0D;
 
-class MagnifierFixture : public ::testing::Test {
+class MagnifierFixture : public HeadlessTest {
 protected:
-    void SetUp() override {
-        hl::Reset();
-        vx::RecreateApplication();
-    }
-
     void TearDown() override {
-        vx::RecreateApplication();
+        HeadlessTest::TearDown();
         MainForm = nullptr;
         SelectRangeForm = nullptr;
         VersionForm = nullptr;
-        hl::Reset();
     }
 
     // Start-up as far as the message loop: the three forms, the main one shown.
@@ -67,15 +56,6 @@ protected:
     }
 
     static size_t Copies() { return hl::ApiCalls("StretchBlt").size(); }
-
-    // Lets virtual time run, delivering timer ticks on the way.
-    static void Run(uint64_t ms) {
-        const uint64_t end = hl::Now() + ms;
-        while (hl::Now() < end) {
-            hl::Advance(1);
-            hl::Pump();
-        }
-    }
 };
 
 } // namespace vxtest

@@ -8,6 +8,7 @@
 #include "gui/Application.h"
 #include "gui/ExtCtrls.h"
 #include "platform/headless/headless.h"
+#include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +32,14 @@ const char* Letter(TMouseButton b) {
 }
 
 // A shown form; buttons on it log their mouse events and clicks in the order they fire.
-class ButtonExtTest : public ::testing::Test {
+class ButtonExtTest : public vxtest::HeadlessTest {
 protected:
     void SetUp() override {
-        hl::Reset();
-        RecreateApplication();
+        HeadlessTest::SetUp();
         form = new TForm(Application);
         form->SetBounds(100, 100, 400, 300);
         form->SetVisible(true);
         hl::Pump();
-    }
-    void TearDown() override {
-        RecreateApplication();
-        hl::Reset();
     }
 
     template <class T> T* Make(TWinControl* parent, int left, int top, std::string name) {

@@ -329,7 +329,7 @@ TEST_P(CuteButtonDrop, OpensTheMenuOrClicks) {
     const DropCase& c = GetParam();
     GiveMenu(c.Delay);
     c.Act(*this);
-    Run(1000);
+    RunFor(1000);
     ASSERT_EQ(hl::ShownMenus().size(), c.Menus);
     for (const hl::ShownMenu& m : hl::ShownMenus()) {
         EXPECT_EQ(m.At, button->ClientToScreen({0, button->Height()})) << "below the button";
@@ -359,10 +359,10 @@ const auto HoldKey = [](uint16_t key, uint64_t ms) {
         const uint64_t start = hl::Now();
         t.KeyDown(key);
         for (uint64_t at = 250; at < ms; at += 33) {
-            t.Run(start + at - hl::Now());
+            t.RunFor(start + at - hl::Now());
             t.KeyDown(key); // still held: an auto-repeat
         }
-        t.Run(start + ms - hl::Now());
+        t.RunFor(start + ms - hl::Now());
         t.KeyUp(key);
     };
 };
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"LeftPressReleasedAfter100msClicks", 500,
                  [](CuteButtonTest& t) {
                      t.Press();
-                     t.Run(100);
+                     t.RunFor(100);
                      EXPECT_TRUE(t.button->DropDownPending());
                      t.Release();
                  },
@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"LeftPressHeld600msDrops", 500,
                  [](CuteButtonTest& t) {
                      t.Press();
-                     t.Run(600);
+                     t.RunFor(600);
                      hl::MouseUp(CuteButtonFixture::Nowhere);
                      hl::Pump();
                  },
@@ -399,18 +399,18 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"LeftPressReleasedBesideCancels", 500,
                  [](CuteButtonTest& t) {
                      t.Press();
-                     t.Run(100);
+                     t.RunFor(100);
                      ReleaseBeside(t);
                  },
                  0, 0},
         DropCase{"RightReleaseCancelsThePendingDrop", 500,
                  [](CuteButtonTest& t) {
                      t.Press();
-                     t.Run(100);
+                     t.RunFor(100);
                      t.Press(10, 10, MouseButton::Right);
                      t.Release(10, 10, MouseButton::Right);
                      EXPECT_FALSE(t.button->DropDownPending());
-                     t.Run(600);
+                     t.RunFor(600);
                      ReleaseBeside(t);
                  },
                  0, 0},
@@ -418,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](CuteButtonTest& t) {
                      t.Press();
                      t.Key(VK_A);
-                     t.Run(600);
+                     t.RunFor(600);
                      t.Release();
                  },
                  0, 1},
@@ -446,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](CuteButtonTest& t) {
                      t.Focus(t.button);
                      t.KeyDown(VK_SPACE);
-                     t.Run(600);
+                     t.RunFor(600);
                      t.KeyUp(VK_SPACE);
                  },
                  1, 0},
@@ -455,9 +455,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](CuteButtonTest& t) {
                      t.Focus(t.button);
                      t.KeyDown(VK_SPACE);
-                     t.Run(300);
+                     t.RunFor(300);
                      t.KeyDown(VK_SPACE);
-                     t.Run(250);
+                     t.RunFor(250);
                      EXPECT_EQ(hl::ShownMenus().size(), 1u) << "500 ms after the first press";
                      t.KeyUp(VK_SPACE);
                  },
@@ -471,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](CuteButtonTest& t) {
                      t.Focus(t.button);
                      t.KeyDown(VK_SPACE);
-                     t.Run(100);
+                     t.RunFor(100);
                      t.KeyUp(VK_SPACE);
                  },
                  0, 1},
@@ -501,7 +501,7 @@ TEST_F(CuteButtonTest, DestroyingTheButtonCancelsThePendingDrop) {
     delete button;
     button = nullptr;
     hl::MouseUp(Nowhere);
-    Run(1000);
+    RunFor(1000);
     EXPECT_TRUE(hl::ShownMenus().empty());
 }
 

@@ -3,6 +3,7 @@
 #include "controls/edit/BaseEdit.h"
 #include "gui/Application.h"
 #include "platform/headless/headless.h"
+#include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,10 @@ TEST(AcceptKeyTest, EachFilterAcceptsItsRowAndTheControlCharacters) {
 }
 
 // An edit and a neighbour to take the focus away, on a shown form.
-class BaseEditTest : public ::testing::Test {
+class BaseEditTest : public vxtest::HeadlessTest {
 protected:
     void SetUp() override {
-        hl::Reset();
-        RecreateApplication();
+        HeadlessTest::SetUp();
         form = new TForm(Application);
         form->SetBounds(0, 0, 400, 200);
         edit = new TBaseEdit(form);
@@ -69,10 +69,6 @@ protected:
         form->SetVisible(true);
         other->SetFocus();
         hl::Pump();
-    }
-    void TearDown() override {
-        RecreateApplication();
-        hl::Reset();
     }
 
     void Enter() {

@@ -4,6 +4,7 @@
 #include "gui/Application.h"
 #include "gui/Text.h"
 #include "platform/headless/headless.h"
+#include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,10 @@ using namespace vx::edit;
 
 namespace {
 
-class BorderEditTest : public ::testing::Test {
+class BorderEditTest : public vxtest::HeadlessTest {
 protected:
     void SetUp() override {
-        hl::Reset();
-        RecreateApplication();
+        HeadlessTest::SetUp();
         form = new TForm(Application);
         form->SetBounds(0, 0, 400, 200);
         edit = new TBorderEdit(form);
@@ -31,10 +31,6 @@ protected:
         form->SetVisible(true);
         other->SetFocus();
         hl::Pump();
-    }
-    void TearDown() override {
-        RecreateApplication();
-        hl::Reset();
     }
     void ClickIt() {
         hl::Click(edit->ClientToScreen({edit->Width() / 2, edit->Height() / 2}));
