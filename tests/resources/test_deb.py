@@ -140,6 +140,8 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(entry.get("Exec", "").split()[0], "orvalen")
         self.assertIn(f"usr/bin/{entry['Exec'].split()[0]}", self.entries)
         self.assertEqual(f"{entry.get('Icon')}.png", os.path.basename(ICON))
+        # The magnifier's windows are of the class "orvalen": the task bar finds the entry by it.
+        self.assertEqual(entry.get("StartupWMClass"), "orvalen")
         validate = shutil.which("desktop-file-validate")
         if validate is None:
             self.skipTest("desktop-file-validate (desktop-file-utils) is not installed")
