@@ -6,6 +6,11 @@
 // yet: the key is then let go and pressed again, and a held Space clicks a button. With XKB's
 // detectable auto-repeat the server sends no releases for repeats, so a press of a key that is
 // still down is a repeat and a release is a release, whenever they arrive.
+//
+// A release can still be missed: it goes to the window that has the keyboard, and for a moment
+// that may be none of ours (a menu closed by the key's press, a dialog not shown yet). The key
+// would then look held for good, and its next press be taken for a repeat. So whenever one of our
+// windows gets the keyboard, the keys held are checked against the server's own keyboard state.
 #include "platform/qt/qt.h"
 
 #include <QAbstractNativeEventFilter>
@@ -36,6 +41,7 @@ struct Press {
 // they come off the connection, whichever window they go to (a disabled one, a menu, a dialog of
 // Qt's own): a release missed would make the key's next press look like a repeat.
 struct Keys {
+    xcb_connection_t* Connection = nullptr;
     std::set<quint32> Held;
     std::deque<Press> Recent;
 };
@@ -43,6 +49,21 @@ struct Keys {
 Keys& K() {
     static auto& keys = *new Keys;
     return keys;
+}
+
+void ForgetKeysReleasedElsewhere() {
+    if (K().Held.empty() || K().Connection == nullptr) {
+        return;
+    }
+    xcb_query_keymap_reply_t* map =
+        xcb_query_keymap_reply(K().Connection, xcb_query_keymap(K().Connection), nullptr);
+    if (map == nullptr) {
+        return;
+    }
+    std::erase_if(K().Held, [map](quint32 code) {
+        return code > 255 || (map->keys[code / 8] & (1U << (code % 8))) == 0;
+    });
+    std::free(map);
 }
 
 class KeyWatch final : public QAbstractNativeEventFilter {
@@ -62,6 +83,8 @@ public:
             }
         } else if (kind == XCB_KEY_RELEASE) {
             K().Held.erase(reinterpret_cast<const xcb_key_release_event_t*>(e)->detail);
+        } else if (kind == XCB_FOCUS_IN) {
+            ForgetKeysReleasedElsewhere();
         }
         return false;
     }
@@ -82,6 +105,7 @@ void WatchKeyboard() {
     if (c == nullptr) {
         return;
     }
+    K().Connection = c;
     std::free(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr));
     const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     std::free(xcb_xkb_per_client_flags_reply(
