@@ -222,10 +222,15 @@ std::optional<BOOL> StretchHalftone(::HDC dest, int destX, int destY, int destWi
     if (dx.Empty() || dy.Empty()) {
         return TRUE;
     }
-    Span sx = Intersect(Cover(sourceX, sourceWidth), {bounds->left, bounds->right});
-    Span sy = Intersect(Cover(sourceY, sourceHeight), {bounds->top, bounds->bottom});
+    const Span sx = Intersect(Cover(sourceX, sourceWidth), {bounds->left, bounds->right});
+    const Span sy = Intersect(Cover(sourceY, sourceHeight), {bounds->top, bounds->bottom});
     if (sx.Empty() || sy.Empty()) {
-        sx = sy = {0, 0};
+        // Nothing of the source is on the device (the screen shrank away from it): all of it
+        // reads as black, as GDI reads it. There is no picture to capture or stretch, and the
+        // next copy of a real picture must draw all of it.
+        state.Repeat.Forget();
+        return PatBlt(dest, int32_t(dx.Begin), int32_t(dy.Begin), int32_t(dx.End - dx.Begin),
+                      int32_t(dy.End - dy.Begin), BLACKNESS);
     }
     const int64_t geometry[] = {destX - dx.Begin, destY - dy.Begin, sourceX - sx.Begin,
                                 sourceY - sy.Begin};

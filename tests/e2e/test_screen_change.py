@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The magnifier when the screen shrinks under it (a person lowers the resolution in the display
 settings): a window that no monitor shows any more comes back, whole, onto the screen, and it
-goes on magnifying the range the user chose.
+goes on magnifying the range the user chose; a range the small screen does not show reads as
+black, and once the screen grows back it is magnified again.
 
 Run from the repository root: python3 -m unittest -v tests/e2e/test_screen_change.py
 
@@ -25,6 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DISPLAY_MODE_SOURCE = os.path.join(HERE, "fixtures", "display_mode.c")
 LARGE = (2400, 1400)
 SMALL = (1280, 800)
+COVER = (250, 20, 200)
 
 
 def display_mode_exe():
@@ -119,6 +121,33 @@ class ScreenShrinks(vx.E2ETestCase):
                     self.assertEqual(magnifier.close(), 0)
                 finally:
                     magnifier.stop()
+
+    def test_copies_again_once_the_x_screen_grows_back(self):
+        # A range only the large screen shows. While the screen is small the range's picture
+        # changes; once the screen is large again the window must show it as it is now, and
+        # go on following it.
+        path = os.path.join(self.out_dir(), "far-range.png")
+        apps.block_pattern(path, 200, 120, 16, start=(3, 3))
+        far = self.xserver.show_pattern(path, 1500, 900)
+        self.addCleanup(far.close)
+        magnifier = self.start_large()
+        chosen = magnifier.select(1520, 920, 1650, 990)
+        source_rect = apps.source_rect(chosen)
+        source = apps.part_of(far, source_rect)
+        magnifier.wait_magnified(source)
+        self.xserver.move(SMALL[0] // 2, SMALL[1] - 10)
+        self.set_resolution_by_x(*SMALL)
+        self.wait_on_small_screen(magnifier)
+        # No screen shows the range now: it reads as black, as anything off the screen does.
+        self.xserver.wait_region(magnifier.client(), (0, 0, 0))
+        cover = vx.Patch(self.xserver.display, *source_rect, COVER)
+        self.addCleanup(cover.close)
+        self.set_resolution_by_x(*LARGE)
+        self.xserver.wait_region(magnifier.client(), COVER)
+        cover.close()
+        magnifier.wait_magnified(source)
+        self.assertEqual(magnifier.close(), 0)
+
 
 if __name__ == "__main__":
     unittest.main()
