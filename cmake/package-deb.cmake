@@ -40,7 +40,7 @@ endif()
 set(icon_dir "${CMAKE_CURRENT_BINARY_DIR}/deb-icon")
 add_executable(vx_deb_icongen "${_VX_DEB_SOURCE_ROOT}/tools/icongen/icongen.cpp")
 set_target_properties(vx_deb_icongen PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${icon_dir}")
-target_compile_options(vx_deb_icongen PRIVATE ${VX_WARNINGS})
+vx_warnings(vx_deb_icongen)
 # No time stamp or other date in the PNG: the package has the same bytes for one commit.
 add_custom_command(
     OUTPUT "${icon_dir}/org.vexelo.Vexelo.png"
