@@ -99,7 +99,7 @@ class Tree:
 
 def layer_of(path):
     for prefix in ("platform/win32/", "platform/headless/", "platform/qt/", "platform/pixels/",
-                   "controls/edit/", "controls/button/"):
+                   "platform/common/", "controls/edit/", "controls/button/"):
         if path.startswith(prefix):
             return prefix.rstrip("/")
     return path.split("/")[0]
@@ -135,7 +135,8 @@ def check(root):
                 problems.append(f"{path}: includes <{name}>: only platform/win32 includes Windows headers")
             elif kind == "Qt/X11" and layer != "platform/qt":
                 problems.append(f"{path}: includes <{name}>: only platform/qt includes Qt or X11 headers")
-            elif kind == "POSIX" and layer in ("gui", "platform/pixels", "app", "controls/edit",
+            elif kind == "POSIX" and layer in ("gui", "platform/pixels", "platform/common", "app",
+                                                 "controls/edit",
                                                  "controls/button", "gallery"):
                 problems.append(f"{path}: includes <{name}>: {layer} includes no operating-system header")
             if quoted and target is not None and target != name:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Painting primitives on in-memory surfaces. Text is not rasterised: it is logged, so tests
 // can check what was drawn where.
+#include "platform/common/Substitutes.h"
 #include "platform/headless/machine.h"
 
 #include <algorithm>
@@ -121,35 +122,7 @@ void DrawIconResource(wapi::HDC dc, const char* name, TPoint at) {
 }
 
 TColor ResolveColor(TColor color) {
-    if ((color & 0xFF000000) == 0) {
-        return color;
-    }
-    // A fixed, classic palette for the system colours that the program uses.
-    switch (color & 0xFF) {
-    case 5: // window
-        return 0xFFFFFF;
-    case 8:  // window text
-    case 18: // button text
-        return 0x000000;
-    case 15: // button face
-        return 0xF0F0F0;
-    case 16: // button shadow
-        return 0xA0A0A0;
-    case 20: // button highlight
-        return 0xFFFFFF;
-    case 21: // 3-D dark shadow
-        return 0x696969;
-    case 22: // 3-D light
-        return 0xE3E3E3;
-    case 17: // grey text
-        return 0x6D6D6D;
-    case 13: // highlight
-        return 0xD77800;
-    case 14: // highlight text
-        return 0xFFFFFF;
-    default:
-        return 0xC0C0C0;
-    }
+    return common::ClassicColor(color);
 }
 
 } // namespace vx::backend

@@ -3,6 +3,8 @@
 // installed (fontconfig knows what is), so the Japanese captions show.
 #include "platform/qt/qt.h"
 
+#include "platform/common/Substitutes.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 
@@ -25,37 +27,6 @@ bool FaceInstalled(const std::u16string& face) {
     return known[face] = QFontDatabase::hasFamily(Q(face));
 }
 
-// The forms name the faces of a Japanese Windows desktop. Where one is missing the first
-// installed face of the same kind stands in; otherwise fontconfig picks one for the text.
-std::u16string FaceFor(const std::u16string& face) {
-    static const std::u16string gothic[] = {
-        u"MS UI Gothic", u"Meiryo UI",        u"Yu Gothic UI", u"IPAPGothic",
-        u"IPAGothic",    u"Noto Sans CJK JP", u"VL PGothic",   u"Droid Sans Fallback"};
-    static const std::u16string mincho[] = {u"Yu Mincho", u"IPAPMincho", u"IPAMincho",
-                                            u"Noto Serif CJK JP"};
-    static const std::map<std::u16string, std::pair<const std::u16string*, size_t>> kinds = {
-        {u"ＭＳ Ｐゴシック", {gothic, std::size(gothic)}},
-        {u"ＭＳ ゴシック", {gothic, std::size(gothic)}},
-        {u"MS UI Gothic", {gothic, std::size(gothic)}},
-        {u"Tahoma", {gothic, std::size(gothic)}},
-        {u"Arial", {gothic, std::size(gothic)}},
-        {u"ＭＳ 明朝", {mincho, std::size(mincho)}},
-        {u"ＭＳ Ｐ明朝", {mincho, std::size(mincho)}},
-    };
-    if (FaceInstalled(face)) {
-        return face;
-    }
-    const auto kind = kinds.find(face);
-    if (kind != kinds.end()) {
-        for (size_t i = 0; i < kind->second.second; ++i) {
-            if (FaceInstalled(kind->second.first[i])) {
-                return kind->second.first[i];
-            }
-        }
-    }
-    return face;
-}
-
 } // namespace
 
 QFont FontFor(const backend::FontDesc& f) {
@@ -66,7 +37,7 @@ QFont FontFor(const backend::FontDesc& f) {
     if (it != fonts.end()) {
         return it->second;
     }
-    QFont font(Q(FaceFor(f.Name)));
+    QFont font(Q(common::FaceFor(f.Name, FaceInstalled)));
     // A negative height is the characters' height, a positive one the cell's, leading included.
     const int height = f.Height < 0 ? -f.Height : std::max(f.Height, 1);
     font.setPixelSize(std::max(height, 1));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Painting primitives on our device contexts' images. A window's image is shown on its next
 // paint, so drawing outside a paint event shows as it does on the desktop.
+#include "platform/common/Substitutes.h"
 #include "platform/qt/capture.h"
 #include "platform/qt/qt.h"
 
@@ -226,35 +227,7 @@ void DrawIconResource(wapi::HDC dc, const char*, TPoint at) {
 }
 
 TColor ResolveColor(TColor color) {
-    if ((color & 0xFF000000) == 0) {
-        return color;
-    }
-    // The desktop's classic palette, so the programs look the same on every backend.
-    switch (color & 0xFF) {
-    case 5: // window
-        return 0xFFFFFF;
-    case 8:  // window text
-    case 18: // button text
-        return 0x000000;
-    case 15: // button face
-        return 0xF0F0F0;
-    case 16: // button shadow
-        return 0xA0A0A0;
-    case 20: // button highlight
-        return 0xFFFFFF;
-    case 21: // 3-D dark shadow
-        return 0x696969;
-    case 22: // 3-D light
-        return 0xE3E3E3;
-    case 17: // grey text
-        return 0x6D6D6D;
-    case 13: // highlight
-        return 0xD77800;
-    case 14: // highlight text
-        return 0xFFFFFF;
-    default:
-        return 0xC0C0C0;
-    }
+    return common::ClassicColor(color);
 }
 
 } // namespace vx::backend
